@@ -1,0 +1,43 @@
+#pragma once
+// Everything the main screen shows. The controllers own it; the views in ui/
+// are pure functions of it.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/Records.h"
+
+namespace quillmere {
+
+struct Idle {};
+struct Loading {
+  std::string message;
+};
+struct Failed {
+  std::string message;
+};
+struct Loaded {
+  PlayerProfile profile;
+  std::vector<MatchSummary> matches;
+};
+using LookupState = std::variant<Idle, Loading, Failed, Loaded>;
+
+struct SearchFormState {
+  std::string text;                             // the typed Riot ID
+  std::string region = "euw1";                  // a Region value
+  std::optional<std::string> validationMessage; // set by a refused submit
+};
+
+struct MainScreenState {
+  LookupState lookup;
+  bool refreshing = false;
+  std::optional<std::string> refreshError;
+  std::optional<std::string> version; // static-data version, once known
+  SearchFormState form;
+  std::set<std::string> failedEmblems; // tier keys whose emblem did not load
+};
+
+} // namespace quillmere

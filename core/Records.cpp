@@ -1,0 +1,122 @@
+#include "core/Records.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace quillmere {
+namespace {
+
+using nlohmann::json;
+
+const json* member(const json& j, const char* name) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(name);
+  if (it == j.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+std::optional<std::string> text(const json& j, const char* name) {
+  const json* v = member(j, name);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+std::optional<std::int64_t> wholeNumber(const json& v) {
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
+    return v.get<std::int64_t>();
+  }
+  if (v.is_number_float()) {
+    // 7.0 counts as 7; a fraction or an out-of-range value is not a whole number.
+    double d = v.get<double>();
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15) return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> whole(const json& j, const char* name) {
+  const json* v = member(j, name);
+  return v ? wholeNumber(*v) : std::nullopt;
+}
+
+std::optional<double> number(const json& j, const char* name) {
+  const json* v = member(j, name);
+  if (!v || !v->is_number()) return std::nullopt;
+  return v->get<double>();
+}
+
+std::optional<bool> boolean(const json& j, const char* name) {
+  const json* v = member(j, name);
+  if (!v || !v->is_boolean()) return std::nullopt;
+  return v->get<bool>();
+}
+
+template <typename T, typename Read> std::vector<T> list(const json& j, const char* name, Read read) {
+  std::vector<T> out;
+  const json* v = member(j, name);
+  if (!v || !v->is_array()) return out;
+  out.reserve(v->size());
+  for (const json& e : *v) out.push_back(read(e));
+  return out;
+}
+
+} // namespace
+
+LpPoint readLpPoint(const json& j) {
+  return {text(j, "tier"), text(j, "rank"), whole(j, "lp"), text(j, "recordedAt")};
+}
+
+RankEntry readRankEntry(const json& j) {
+  return {text(j, "queueType"), text(j, "tier"),   text(j, "rank"),
+          whole(j, "lp"),       whole(j, "wins"),  whole(j, "losses"),
+          list<LpPoint>(j, "history", readLpPoint)};
+}
+
+PlayerProfile readPlayerProfile(const json& j) {
+  return {text(j, "puuid"),         text(j, "region"),        text(j, "gameName"),
+          text(j, "tagLine"),       whole(j, "profileIconId"), whole(j, "summonerLevel"),
+          text(j, "lastFetched"),   list<RankEntry>(j, "ranks", readRankEntry)};
+}
+
+MatchSummary readMatchSummary(const json& j) {
+  return {text(j, "matchId"),
+          text(j, "championName"),
+          boolean(j, "win"),
+          whole(j, "kills"),
+          whole(j, "deaths"),
+          whole(j, "assists"),
+          whole(j, "cs"),
+          number(j, "durationS"),
+          whole(j, "queueId"),
+          text(j, "gameStart"),
+          list<std::optional<std::int64_t>>(j, "items", [](const json& e) { return wholeNumber(e); })};
+}
+
+std::vector<MatchSummary> readMatchList(const json& j) {
+  std::vector<MatchSummary> out;
+  if (!j.is_array()) return out;
+  out.reserve(j.size());
+  for (const json& e : j) out.push_back(readMatchSummary(e));
+  return out;
+}
+
+JobStatus readJobStatus(const json& j) { return {text(j, "status"), text(j, "error")}; }
+
+JobTicket readJobTicket(const json& j) {
+  const json* v = member(j, "jobId");
+  if (!v) return {};
+  if (v->is_string()) return {v->get<std::string>()};
+  if (auto n = wholeNumber(*v)) return {std::to_string(*n)};
+  return {};
+}
+
+const RankEntry* findRank(const PlayerProfile& profile, std::string_view queueType) {
+  for (const RankEntry& r : profile.ranks)
+    if (r.queueType && *r.queueType == queueType) return &r;
+  return nullptr;
+}
+
+} // namespace quillmere

@@ -1,0 +1,79 @@
+#pragma once
+// The statistics service's records, read member by member from JSON.
+// Absent covers a missing member, JSON null and a member of the wrong type.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quillmere {
+
+struct LpPoint {
+  std::optional<std::string> tier;
+  std::optional<std::string> rank;
+  std::optional<std::int64_t> lp;
+  std::optional<std::string> recordedAt;
+};
+
+struct RankEntry {
+  std::optional<std::string> queueType;
+  std::optional<std::string> tier;
+  std::optional<std::string> rank;
+  std::optional<std::int64_t> lp;
+  std::optional<std::int64_t> wins;
+  std::optional<std::int64_t> losses;
+  std::vector<LpPoint> history; // absent means empty
+};
+
+struct PlayerProfile {
+  std::optional<std::string> puuid;
+  std::optional<std::string> region;
+  std::optional<std::string> gameName;
+  std::optional<std::string> tagLine;
+  std::optional<std::int64_t> profileIconId;
+  std::optional<std::int64_t> summonerLevel;
+  std::optional<std::string> lastFetched;
+  std::vector<RankEntry> ranks; // absent reads as no standings
+};
+
+struct MatchSummary {
+  std::optional<std::string> matchId;
+  std::optional<std::string> championName;
+  std::optional<bool> win;
+  std::optional<std::int64_t> kills;
+  std::optional<std::int64_t> deaths;
+  std::optional<std::int64_t> assists;
+  std::optional<std::int64_t> cs;
+  std::optional<double> durationS;
+  std::optional<std::int64_t> queueId;
+  std::optional<std::string> gameStart;
+  std::vector<std::optional<std::int64_t>> items; // one element per slot
+};
+
+struct JobStatus {
+  std::optional<std::string> status;
+  std::optional<std::string> error;
+};
+
+struct JobTicket {
+  std::optional<std::string> jobId; // a JSON number is written in decimal
+};
+
+// Readers never throw and accept any JSON value; a value that is not an
+// object gives a record with every member absent.
+[[nodiscard]] LpPoint readLpPoint(const nlohmann::json& j);
+[[nodiscard]] RankEntry readRankEntry(const nlohmann::json& j);
+[[nodiscard]] PlayerProfile readPlayerProfile(const nlohmann::json& j);
+[[nodiscard]] MatchSummary readMatchSummary(const nlohmann::json& j);
+// A body that is not a list gives no matches.
+[[nodiscard]] std::vector<MatchSummary> readMatchList(const nlohmann::json& j);
+[[nodiscard]] JobStatus readJobStatus(const nlohmann::json& j);
+[[nodiscard]] JobTicket readJobTicket(const nlohmann::json& j);
+
+// The first standing of the given queue type, as the screens look it up.
+[[nodiscard]] const RankEntry* findRank(const PlayerProfile& profile, std::string_view queueType);
+
+} // namespace quillmere

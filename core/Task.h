@@ -1,0 +1,142 @@
+#pragma once
+// A lazy coroutine task: the body starts when the task is awaited (or
+// spawned), and the awaiting coroutine resumes once the body finishes.
+// Everything runs on one thread, so no synchronisation is needed.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace quillmere {
+
+template <typename T> class Task;
+
+namespace detail {
+
+struct FinalAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <typename Promise>
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> done) noexcept {
+    if (auto next = done.promise().continuation) return next;
+    return std::noop_coroutine();
+  }
+  void await_resume() const noexcept {}
+};
+
+struct PromiseBase {
+  std::coroutine_handle<> continuation;
+  std::exception_ptr error;
+  std::suspend_always initial_suspend() const noexcept { return {}; }
+  FinalAwaiter final_suspend() const noexcept { return {}; }
+  void unhandled_exception() noexcept { error = std::current_exception(); }
+};
+
+template <typename T> struct Promise : PromiseBase {
+  std::optional<T> value;
+  Task<T> get_return_object() noexcept;
+  template <typename U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+  T take() {
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+  }
+};
+
+template <> struct Promise<void> : PromiseBase {
+  Task<void> get_return_object() noexcept;
+  void return_void() noexcept {}
+  void take() const {
+    if (error) std::rethrow_exception(error);
+  }
+};
+
+} // namespace detail
+
+template <typename T = void> class [[nodiscard]] Task {
+public:
+  using promise_type = detail::Promise<T>;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  explicit Task(Handle h) noexcept : handle_(h) {}
+  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Task& operator=(Task&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() { reset(); }
+
+  bool await_ready() const noexcept { return false; }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    handle_.promise().continuation = awaiting;
+    return handle_;
+  }
+  T await_resume() { return handle_.promise().take(); }
+
+private:
+  void reset() noexcept {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+namespace detail {
+template <typename T> Task<T> Promise<T>::get_return_object() noexcept {
+  return Task<T>{std::coroutine_handle<Promise<T>>::from_promise(*this)};
+}
+inline Task<void> Promise<void>::get_return_object() noexcept {
+  return Task<void>{std::coroutine_handle<Promise<void>>::from_promise(*this)};
+}
+
+// A coroutine that starts at once and frees itself when it ends.
+struct Detached {
+  struct promise_type {
+    Detached get_return_object() const noexcept { return {}; }
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+    std::suspend_never final_suspend() const noexcept { return {}; }
+    void return_void() const noexcept {}
+    void unhandled_exception() const noexcept {}
+  };
+};
+} // namespace detail
+
+// Runs a task to its end without an owner. Failures that escape the task are
+// dropped: the top-level handlers catch everything they care about.
+inline detail::Detached spawn(Task<void> task) { co_await std::move(task); }
+
+// Turns a callback-style operation into an awaitable. `start` receives a
+// completion callback to call exactly once with the result; it may call it
+// before returning.
+template <typename T> class CallbackAwaitable {
+public:
+  using Start = std::function<void(std::function<void(T)>)>;
+  explicit CallbackAwaitable(Start start) : start_(std::move(start)) {}
+
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> awaiting) {
+    waiting_ = awaiting;
+    start_([this](T result) {
+      result_.emplace(std::move(result));
+      if (suspended_) waiting_.resume();
+    });
+    if (result_) return false; // completed synchronously: do not suspend
+    suspended_ = true;
+    return true;
+  }
+  T await_resume() { return std::move(*result_); }
+
+private:
+  Start start_;
+  std::coroutine_handle<> waiting_;
+  std::optional<T> result_;
+  bool suspended_ = false;
+};
+
+} // namespace quillmere
