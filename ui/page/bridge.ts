@@ -1,0 +1,182 @@
+// The page side of the native bridge: native renders all markup and owns all state; this script
+// morphs #root to each pushed markup, keeps what a morph must not disturb, and forwards events.
+import morphdom from 'morphdom';
+
+const REGION_KEY = 'quillmere.region';
+
+type PageMessage =
+  | { type: 'ready'; storedRegion: string | null }
+  | { type: 'input'; id: string; value: string }
+  | { type: 'change'; id: string; value: string }
+  | { type: 'submit'; text: string; region: string }
+  | { type: 'click'; action: string }
+  | { type: 'emblemError'; tier: string };
+
+interface NativeChannel {
+  postMessage(message: string): void;
+}
+
+interface QuillmereApi {
+  render(html: string): void;
+  store(key: string, value: unknown): void;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { quillmere?: NativeChannel } };
+    quillmere?: QuillmereApi;
+  }
+}
+
+function post(message: PageMessage): void {
+  // Outside the app window (a plain browser) there is no channel; the page then stays inert.
+  window.webkit?.messageHandlers?.quillmere?.postMessage(JSON.stringify(message));
+}
+
+function readStoredRegion(): string | null {
+  try {
+    return window.localStorage.getItem(REGION_KEY);
+  } catch {
+    return null;
+  }
+}
+
+function storeValue(key: string, value: unknown): void {
+  try {
+    window.localStorage.setItem(String(key), String(value));
+  } catch {
+    // Storage may be full or disabled; the region is then simply not remembered.
+  }
+}
+
+// Game images that failed to load stay hidden (keeping their box) across morphs, which would
+// otherwise drop the inline style. Emblems are excluded: native draws their fallback badge.
+const brokenImageSources = new Set<string>();
+
+function isEmblem(img: HTMLImageElement): boolean {
+  return img.hasAttribute('data-emblem');
+}
+
+function hideBrokenImages(root: HTMLElement): void {
+  for (const img of root.querySelectorAll('img')) {
+    if (!isEmblem(img) && brokenImageSources.has(img.src)) img.style.visibility = 'hidden';
+  }
+}
+
+function nodeKey(node: Node): string | undefined {
+  if (!(node instanceof Element)) return undefined;
+  const el = node as HTMLElement;
+  return el.dataset?.key ?? el.id;
+}
+
+type TextControl = HTMLInputElement | HTMLTextAreaElement;
+
+function focusedTextControl(el: HTMLElement): TextControl | null {
+  if (el !== document.activeElement) return null;
+  return el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement ? el : null;
+}
+
+interface Caret {
+  start: number | null;
+  end: number | null;
+}
+
+function readCaret(control: TextControl): Caret {
+  try {
+    return { start: control.selectionStart, end: control.selectionEnd };
+  } catch {
+    return { start: null, end: null }; // input types without a text selection
+  }
+}
+
+function createRenderer(root: HTMLElement): (html: string) => void {
+  // Markup is parsed in a document without a browsing context, so its images do not start
+  // loading until morphdom moves them into the live page.
+  const inert = document.implementation.createHTMLDocument('');
+  let keptCaret: { control: TextControl; caret: Caret } | null = null;
+
+  return (html: string) => {
+    const next = inert.createElement('div');
+    next.innerHTML = html;
+    morphdom(root, next, {
+      childrenOnly: true,
+      getNodeKey: nodeKey,
+      onBeforeElUpdated(fromEl, toEl) {
+        const control = focusedTextControl(fromEl);
+        if (control) {
+          // The user is typing here: keep what they typed, and where.
+          (toEl as TextControl).value = control.value;
+          keptCaret = { control, caret: readCaret(control) };
+        }
+        return true;
+      },
+      onElUpdated(el) {
+        if (keptCaret?.control !== el) return;
+        const { control, caret } = keptCaret;
+        keptCaret = null;
+        if (caret.start === null || caret.end === null) return;
+        try {
+          control.setSelectionRange(caret.start, caret.end);
+        } catch {
+          // not a text-selectable input
+        }
+      },
+    });
+    hideBrokenImages(root);
+  };
+}
+
+function listen(root: HTMLElement): void {
+  root.addEventListener('input', (event) => {
+    const target = event.target;
+    if (target instanceof HTMLInputElement && target.id) {
+      post({ type: 'input', id: target.id, value: target.value });
+    }
+  });
+
+  root.addEventListener('change', (event) => {
+    const target = event.target;
+    if (target instanceof HTMLSelectElement && target.id) {
+      post({ type: 'change', id: target.id, value: target.value });
+    }
+  });
+
+  root.addEventListener('submit', (event) => {
+    event.preventDefault(); // the document never navigates
+    const form = event.target;
+    if (!(form instanceof HTMLFormElement) || !form.classList.contains('search')) return;
+    const text = document.querySelector<HTMLInputElement>('#riot-id')?.value ?? '';
+    const region = document.querySelector<HTMLSelectElement>('#region')?.value ?? '';
+    post({ type: 'submit', text, region });
+  });
+
+  root.addEventListener('click', (event) => {
+    const target = event.target;
+    if (!(target instanceof Element)) return;
+    const actor = target.closest('[data-action]');
+    if (!actor || actor.hasAttribute('disabled') || actor.matches(':disabled')) return;
+    post({ type: 'click', action: actor.getAttribute('data-action') ?? '' });
+  });
+
+  // Load errors do not bubble, so they are caught on the way down.
+  root.addEventListener(
+    'error',
+    (event) => {
+      const img = event.target;
+      if (!(img instanceof HTMLImageElement)) return;
+      if (isEmblem(img)) {
+        post({ type: 'emblemError', tier: img.getAttribute('data-emblem') ?? '' });
+      } else {
+        brokenImageSources.add(img.src);
+        img.style.visibility = 'hidden';
+      }
+    },
+    true,
+  );
+}
+
+export function mountBridge(root: HTMLElement): void {
+  window.quillmere = { render: createRenderer(root), store: storeValue };
+  listen(root);
+  post({ type: 'ready', storedRegion: readStoredRegion() });
+}
