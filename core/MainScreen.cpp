@@ -1,1 +1,129 @@
-// in progress
+#include "core/MainScreen.h"
+
+#include "core/SearchForm.h"
+#include "rules/StaticDataVersion.h"
+
+namespace quillmere {
+
+std::string friendlyErrorMessage(const std::exception& error) {
+  if (auto* service = dynamic_cast<const ServiceError*>(&error))
+    return service->code() == "PLAYER_NOT_FOUND" ? std::string(kNotFoundText) : service->message();
+  return std::string(kUnexpectedText);
+}
+
+bool isAbortError(const std::exception& error) { return dynamic_cast<const AbortError*>(&error) != nullptr; }
+
+MainScreen::MainScreen(StatsClient& client, StaticDataVersionLoader& versions, Effects effects)
+    : client_(client), versions_(versions), effects_(std::move(effects)) {}
+
+MainScreen::~MainScreen() = default;
+
+void MainScreen::changed() const {
+  if (effects_.changed) effects_.changed();
+}
+
+void MainScreen::pageReady(const std::optional<std::string>& storedRegion) {
+  state_.form.region = initialRegion(storedRegion);
+  if (!versionRequested_) {
+    versionRequested_ = true;
+    spawn(loadVersion());
+  }
+  changed();
+}
+
+void MainScreen::picked(std::string_view region) {
+  if (isRegion(region)) state_.form.region = region;
+}
+
+void MainScreen::submit(std::string text, std::string_view region) {
+  // A disabled Search button blocks Enter too; the page may lag behind.
+  if (std::holds_alternative<Loading>(state_.lookup)) return;
+  state_.form.text = std::move(text);
+  picked(region);
+  auto riotId = parseRiotId(state_.form.text);
+  if (!riotId) {
+    state_.form.validationMessage = std::string(kRiotIdFormatMessage);
+    changed();
+    return;
+  }
+  state_.form.validationMessage.reset();
+  if (effects_.store) effects_.store(kRegionStorageKey, state_.form.region);
+  search(state_.form.region, std::move(riotId->gameName), std::move(riotId->tagLine));
+}
+
+void MainScreen::search(std::string region, std::string gameName, std::string tagLine) {
+  spawn(runSearch(std::move(region), std::move(gameName), std::move(tagLine)));
+}
+
+void MainScreen::refresh() { spawn(runRefresh()); }
+
+void MainScreen::emblemFailed(std::string tier) {
+  if (state_.failedEmblems.insert(std::move(tier)).second) changed();
+}
+
+Task<void> MainScreen::loadVersion() {
+  std::weak_ptr<int> alive = alive_;
+  std::string version = co_await versions_.load();
+  if (alive.expired()) co_return;
+  state_.version = std::move(version);
+  changed();
+}
+
+Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::string tagLine) {
+  std::weak_ptr<int> alive = alive_;
+  if (source_) source_->fire(); // ends an update that is pausing between polls
+  source_.emplace();
+  const CancellationSignal signal = source_->signal();
+  ++searches_;
+  state_.refreshError.reset();
+  state_.lookup = Loading{std::string(kSearchingText)};
+  changed();
+
+  try {
+    auto onQueued = [this, alive] {
+      if (alive.expired()) return;
+      state_.lookup = Loading{std::string(kWaitingText)};
+      changed();
+    };
+    PlayerProfile profile = co_await client_.fetchPlayer(region, gameName, tagLine, onQueued, signal);
+    std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
+    if (alive.expired() || signal.fired()) co_return;
+    state_.lookup = Loaded{std::move(profile), std::move(matches)};
+    changed();
+  } catch (const std::exception& error) {
+    if (alive.expired() || isAbortError(error) || signal.fired()) co_return;
+    state_.lookup = Failed{friendlyErrorMessage(error)};
+    changed();
+  }
+}
+
+Task<void> MainScreen::runRefresh() {
+  auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  if (!loaded) co_return;
+  std::weak_ptr<int> alive = alive_;
+  const PlayerProfile shown = loaded->profile;
+  const std::uint64_t searchesAtStart = searches_;
+  state_.refreshing = true;
+  state_.refreshError.reset();
+  changed();
+
+  try {
+    std::string jobId = co_await client_.requestRefresh(shown.puuid.value_or(""));
+    if (alive.expired()) co_return;
+    // The wait listens to the search that is current when the ticket arrives.
+    CancellationSignal signal = source_ ? source_->signal() : CancellationSignal{};
+    co_await client_.waitForJob(std::move(jobId), std::move(signal));
+    PlayerProfile profile = co_await client_.fetchPlayer(shown.region.value_or(""), shown.gameName.value_or(""),
+                                                         shown.tagLine.value_or(""), [] {});
+    std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
+    if (alive.expired()) co_return;
+    if (searches_ == searchesAtStart) state_.lookup = Loaded{std::move(profile), std::move(matches)};
+  } catch (const std::exception& error) {
+    if (alive.expired()) co_return;
+    if (!isAbortError(error) && searches_ == searchesAtStart) state_.refreshError = friendlyErrorMessage(error);
+  }
+  state_.refreshing = false;
+  changed();
+}
+
+} // namespace quillmere

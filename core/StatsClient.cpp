@@ -1,1 +1,167 @@
-// in progress
+#include "core/StatsClient.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/UriComponent.h"
+
+#ifndef QUILLMERE_STATS_URL
+#define QUILLMERE_STATS_URL "http://127.0.0.1:8765"
+#endif
+
+namespace quillmere {
+namespace {
+
+constexpr const char* kNetworkMessage = "Could not reach the server. Check your internet connection and try again.";
+
+bool sameHeaderName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::map<std::string, std::string> withDefaultAccept(const std::map<std::string, std::string>& own) {
+  std::map<std::string, std::string> headers = own;
+  const bool hasAccept =
+      std::any_of(own.begin(), own.end(), [](const auto& h) { return sameHeaderName(h.first, "Accept"); });
+  if (!hasAccept) headers.emplace("Accept", "application/json");
+  return headers;
+}
+
+std::optional<nlohmann::json> parseBody(const std::string& body) {
+  auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+const std::string* errorText(const std::optional<nlohmann::json>& body, const char* name) {
+  if (!body || !body->is_object()) return nullptr;
+  auto error = body->find("error");
+  if (error == body->end() || !error->is_object()) return nullptr;
+  auto member = error->find(name);
+  if (member == error->end() || !member->is_string()) return nullptr;
+  return member->get_ptr<const std::string*>();
+}
+
+ServiceError errorFromAnswer(int status, const std::optional<nlohmann::json>& body) {
+  const std::string* code = errorText(body, "code");
+  const std::string* message = errorText(body, "message");
+  return ServiceError(code ? *code : "HTTP_" + std::to_string(status),
+                      message ? *message : "The server responded with error " + std::to_string(status) + ".",
+                      status);
+}
+
+const nlohmann::json& requireBody(const JsonResponse& response, const char* what) {
+  if (!response.body) throw UnexpectedAnswer(std::string("The service sent no ") + what + ".");
+  return *response.body;
+}
+
+std::string requireJobId(const JsonResponse& response) {
+  auto ticket = readJobTicket(requireBody(response, "job ticket"));
+  if (!ticket.jobId) throw UnexpectedAnswer("The service sent a job ticket without a job id.");
+  return *ticket.jobId;
+}
+
+// Resumes the awaiting coroutine when the timer runs out or the signal fires.
+class Pause {
+public:
+  Pause(Timers& timers, std::int64_t ms, CancellationSignal signal)
+      : timers_(timers), ms_(ms), signal_(std::move(signal)) {}
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) {
+    timer_ = timers_.start(ms_, [this, waiting] {
+      subscription_.reset();
+      waiting.resume();
+    });
+    subscription_ = signal_.subscribe([this, waiting] {
+      aborted_ = true;
+      timer_.reset();
+      waiting.resume();
+    });
+  }
+  void await_resume() const {
+    if (aborted_) throw AbortError();
+  }
+
+private:
+  Timers& timers_;
+  std::int64_t ms_;
+  CancellationSignal signal_;
+  std::unique_ptr<Timer> timer_;
+  Subscription subscription_;
+  bool aborted_ = false;
+};
+
+} // namespace
+
+std::string_view statsServiceBaseUrl() { return QUILLMERE_STATS_URL; }
+
+StatsClient::StatsClient(HttpClient& http, Timers& timers, const Clock& clock, std::string baseUrl)
+    : http_(http), timers_(timers), clock_(clock), baseUrl_(std::move(baseUrl)) {}
+
+Task<JsonResponse> StatsClient::requestJson(std::string path, RequestOptions options) {
+  HttpRequest request{options.method, baseUrl_ + path, withDefaultAccept(options.headers)};
+  std::optional<HttpResponse> answer = co_await CallbackAwaitable<std::optional<HttpResponse>>(
+      [this, &request](auto done) { http_.send(std::move(request), std::move(done)); });
+  if (!answer) throw ServiceError("NETWORK", kNetworkMessage, 0);
+
+  auto body = parseBody(answer->body);
+  if (answer->status < 200 || answer->status > 299) throw errorFromAnswer(answer->status, body);
+  co_return JsonResponse{answer->status, std::move(body)};
+}
+
+Task<PlayerLookupResult> StatsClient::lookupPlayer(std::string region, std::string gameName, std::string tagLine) {
+  JsonResponse response = co_await requestJson("/v1/players/" + region + "/" + encodeUriComponent(gameName) + "/" +
+                                               encodeUriComponent(tagLine));
+  if (response.status == 202) co_return Queued{requireJobId(response)};
+  co_return Found{readPlayerProfile(requireBody(response, "player"))};
+}
+
+Task<JobStatus> StatsClient::getJob(std::string jobId) {
+  JsonResponse response = co_await requestJson("/v1/jobs/" + jobId);
+  co_return readJobStatus(requireBody(response, "job status"));
+}
+
+Task<std::vector<MatchSummary>> StatsClient::getMatches(std::string puuid, int limit) {
+  JsonResponse response =
+      co_await requestJson("/v1/players/" + encodeUriComponent(puuid) + "/matches?limit=" + std::to_string(limit));
+  // A body that is not a list reads as no matches: every screen needs a list.
+  co_return response.body ? readMatchList(*response.body) : std::vector<MatchSummary>{};
+}
+
+Task<std::string> StatsClient::requestRefresh(std::string puuid) {
+  JsonResponse response =
+      co_await requestJson("/v1/players/" + encodeUriComponent(puuid) + "/refresh", RequestOptions{"POST", {}});
+  co_return requireJobId(response);
+}
+
+Task<void> StatsClient::cancellableDelay(std::int64_t ms, CancellationSignal signal) {
+  co_await Pause(timers_, ms, std::move(signal));
+}
+
+Task<void> StatsClient::waitForJob(std::string jobId, CancellationSignal signal, std::int64_t limitMs) {
+  const std::int64_t deadline = clock_.nowMs() + limitMs;
+  while (clock_.nowMs() < deadline) {
+    JobStatus job = co_await getJob(jobId);
+    if (job.status == "done") co_return;
+    if (job.status == "failed")
+      throw ServiceError("JOB_FAILED", job.error.value_or("Fetching data from Riot failed."), 500);
+    co_await cancellableDelay(kJobPollPauseMs, signal);
+  }
+  throw ServiceError("JOB_TIMEOUT", "Fetching from Riot is taking unusually long. Try again in a moment.", 504);
+}
+
+Task<PlayerProfile> StatsClient::fetchPlayer(std::string region, std::string gameName, std::string tagLine,
+                                             std::function<void()> onQueued, CancellationSignal signal) {
+  PlayerLookupResult first = co_await lookupPlayer(region, gameName, tagLine);
+  if (auto* found = std::get_if<Found>(&first)) co_return std::move(found->profile);
+
+  if (onQueued) onQueued();
+  co_await waitForJob(std::get<Queued>(first).jobId, std::move(signal));
+
+  PlayerLookupResult second = co_await lookupPlayer(region, gameName, tagLine);
+  if (auto* found = std::get_if<Found>(&second)) co_return std::move(found->profile);
+  throw ServiceError("NOT_READY", "The player is not ready yet. Try again in a moment.", 503);
+}
+
+} // namespace quillmere

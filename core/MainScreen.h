@@ -1,0 +1,67 @@
+#pragma once
+// The main screen's controller: owns the lookup state and runs searches and
+// updates. The views draw its state; the shell feeds it the page's events.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Cancellation.h"
+#include "core/MainScreenState.h"
+#include "core/StatsClient.h"
+#include "core/Task.h"
+
+namespace quillmere {
+
+class StaticDataVersionLoader;
+
+inline constexpr std::string_view kSearchingText = "Searching\u2026";
+inline constexpr std::string_view kWaitingText =
+    "Fetching matches from Riot. The first lookup takes a few seconds.";
+inline constexpr std::string_view kNotFoundText = "Riot ID not found. Check the spelling, the tag and the region.";
+inline constexpr std::string_view kUnexpectedText = "Something went wrong. Try again.";
+
+[[nodiscard]] std::string friendlyErrorMessage(const std::exception& error);
+[[nodiscard]] bool isAbortError(const std::exception& error);
+
+class MainScreen {
+public:
+  struct Effects {
+    std::function<void()> changed;                                        // redraw soon
+    std::function<void(std::string_view key, std::string_view value)> store; // local storage
+  };
+
+  MainScreen(StatsClient& client, StaticDataVersionLoader& versions, Effects effects);
+  ~MainScreen();
+  MainScreen(const MainScreen&) = delete;
+  MainScreen& operator=(const MainScreen&) = delete;
+
+  [[nodiscard]] const MainScreenState& state() const { return state_; }
+
+  // The page has mounted; `storedRegion` is what local storage held.
+  void pageReady(const std::optional<std::string>& storedRegion);
+  void typed(std::string text) { state_.form.text = std::move(text); }
+  void picked(std::string_view region);
+  void submit(std::string text, std::string_view region);
+  void search(std::string region, std::string gameName, std::string tagLine);
+  void refresh();
+  void emblemFailed(std::string tier);
+
+private:
+  Task<void> loadVersion();
+  Task<void> runSearch(std::string region, std::string gameName, std::string tagLine);
+  Task<void> runRefresh();
+  void changed() const;
+
+  StatsClient& client_;
+  StaticDataVersionLoader& versions_;
+  Effects effects_;
+  MainScreenState state_;
+  std::optional<CancellationSource> source_;
+  std::uint64_t searches_ = 0; // searches begun, to tell an overtaken update
+  bool versionRequested_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0); // flows that outlive the screen drop their result
+};
+
+} // namespace quillmere

@@ -1,0 +1,21 @@
+#pragma once
+// The HttpClient on libsoup 3: asynchronous on the main loop, TLS verified,
+// redirects followed, no cookies or credentials.
+
+#include <libsoup/soup.h>
+
+#include "core/HttpClient.h"
+#include "glib/GObjectPtr.h"
+
+namespace quillmere {
+
+class SoupHttpClient final : public HttpClient {
+public:
+  SoupHttpClient();
+  void send(HttpRequest request, Done done) override;
+
+private:
+  glib::GObjectPtr<SoupSession> session_;
+};
+
+} // namespace quillmere

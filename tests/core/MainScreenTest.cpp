@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "core/MainScreen.h"
+#include "rules/StaticDataVersion.h"
+#include "support/FakeHttpClient.h"
+#include "support/ManualTime.h"
+
+namespace quillmere {
+namespace {
+
+using testing::FakeHttpClient;
+using testing::ManualTime;
+
+constexpr const char* kProfile = R"({"puuid":"p1","region":"euw1","gameName":"Vorin","tagLine":"KR1","ranks":[]})";
+constexpr const char* kNewProfile = R"({"puuid":"p1","region":"euw1","gameName":"Vorin2","tagLine":"KR1","ranks":[]})";
+constexpr const char* kMatches = R"([{"matchId":"m1","championName":"Ahri","win":true}])";
+
+struct MainScreenFixture : ::testing::Test {
+  FakeHttpClient http;
+  FakeHttpClient cdn;
+  ManualTime time;
+  StatsClient client{http, time, time, "https://stats.test"};
+  StaticDataVersionLoader versions{cdn, "https://cdn.test"};
+  int redraws = 0;
+  std::vector<std::pair<std::string, std::string>> stored;
+  MainScreen screen{client, versions,
+                    {[this] { ++redraws; },
+                     [this](std::string_view k, std::string_view v) { stored.emplace_back(k, v); }}};
+
+  const MainScreenState& state() const { return screen.state(); }
+  std::string loadingText() const {
+    auto* l = std::get_if<Loading>(&state().lookup);
+    return l ? l->message : "<not loading>";
+  }
+  std::string errorText() const {
+    auto* f = std::get_if<Failed>(&state().lookup);
+    return f ? f->message : "<no error>";
+  }
+  const Loaded* loaded() const { return std::get_if<Loaded>(&state().lookup); }
+
+  void loadPlayer() {
+    screen.search("euw1", "Vorin", "KR1");
+    http.answer(200, kProfile);
+    http.answer(200, kMatches);
+    ASSERT_TRUE(loaded());
+  }
+  // Starts an update and brings it to its first pause between job polls.
+  void updateUntilPausing() {
+    screen.refresh();
+    EXPECT_EQ(http.next().method, "POST");
+    http.answer(202, R"({"jobId":"r1"})");
+    http.answer(200, R"({"status":"running"})");
+    ASSERT_TRUE(time.hasTimers());
+  }
+};
+
+TEST_F(MainScreenFixture, StartsIdleAndAsksForTheVersionOnce) {
+  EXPECT_TRUE(std::holds_alternative<Idle>(state().lookup));
+  screen.pageReady("kr");
+  screen.pageReady(std::nullopt);
+  ASSERT_EQ(cdn.sent.size(), 1u);
+  EXPECT_EQ(cdn.sent[0].url, "https://cdn.test/api/versions.json");
+  EXPECT_FALSE(state().version);
+  cdn.answer(200, R"(["15.24.1"])");
+  EXPECT_EQ(state().version, "15.24.1");
+}
+
+TEST_F(MainScreenFixture, APlayerFoundAtOnceGoesStraightToLoaded) {
+  screen.search("euw1", "Vorin", "KR1");
+  EXPECT_EQ(loadingText(), "Searching…");
+  http.answer(200, kProfile);
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/p1/matches?limit=20");
+  http.answer(200, kMatches);
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin");
+  EXPECT_EQ(loaded()->matches.size(), 1u);
+}
+
+TEST_F(MainScreenFixture, AQueuedPlayerShowsTheWaitingTextInBetween) {
+  screen.search("euw1", "Vorin", "KR1");
+  http.answer(202, R"({"jobId":"j1"})");
+  EXPECT_EQ(loadingText(), "Fetching matches from Riot. The first lookup takes a few seconds.");
+  http.answer(200, R"({"status":"running"})");
+  time.fireNext();
+  EXPECT_EQ(loadingText(), "Fetching matches from Riot. The first lookup takes a few seconds.");
+  http.answer(200, R"({"status":"done"})");
+  http.answer(200, kProfile);
+  http.answer(200, kMatches);
+  EXPECT_TRUE(loaded());
+}
+
+TEST_F(MainScreenFixture, FailuresShowTheirTexts) {
+  struct Case {
+    std::optional<int> status;
+    const char* body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {404, R"({"error":{"code":"PLAYER_NOT_FOUND","message":"x"}})",
+       "Riot ID not found. Check the spelling, the tag and the region."},
+      {std::nullopt, "", "Could not reach the server. Check your internet connection and try again."},
+      {500, R"({"error":{"code":"X","message":"Service says no."}})", "Service says no."},
+      {200, "", "Something went wrong. Try again."},
+  };
+  for (const Case& c : cases) {
+    screen.search("euw1", "Vorin", "KR1");
+    if (c.status)
+      http.answer(*c.status, c.body);
+    else
+      http.failNoAnswer();
+    EXPECT_EQ(errorText(), c.text);
+  }
+  screen.search("euw1", "Vorin", "KR1");
+  http.answer(202, R"({"jobId":"j1"})");
+  http.answer(200, R"({"status":"failed","error":"Riot is down."})");
+  EXPECT_EQ(errorText(), "Riot is down.");
+}
+
+TEST_F(MainScreenFixture, AnUpdateReplacesThePlayer) {
+  loadPlayer();
+  screen.refresh();
+  EXPECT_TRUE(state().refreshing);
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/p1/refresh");
+  http.answer(202, R"({"jobId":"r1"})");
+  http.answer(200, R"({"status":"done"})");
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/euw1/Vorin/KR1");
+  http.answer(200, kNewProfile);
+  http.answer(200, "[]");
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+  EXPECT_TRUE(loaded()->matches.empty());
+  EXPECT_FALSE(state().refreshing);
+  EXPECT_FALSE(state().refreshError);
+}
+
+TEST_F(MainScreenFixture, AFailedUpdateKeepsThePlayerAndShowsItsError) {
+  loadPlayer();
+  screen.refresh();
+  http.answer(503, R"({"error":{"message":"Busy."}})");
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin");
+  EXPECT_EQ(state().refreshError, "Busy.");
+  EXPECT_FALSE(state().refreshing);
+
+  screen.refresh(); // the next update clears the line
+  EXPECT_FALSE(state().refreshError);
+  http.answer(503, R"({"error":{"message":"Busy."}})");
+  screen.search("euw1", "Vorin", "KR1"); // and so does a search
+  EXPECT_FALSE(state().refreshError);
+}
+
+TEST_F(MainScreenFixture, ASearchEndsAPausingUpdateSilently) {
+  loadPlayer();
+  updateUntilPausing();
+  screen.search("euw1", "Other", "EUW");
+  EXPECT_FALSE(state().refreshing);
+  EXPECT_FALSE(state().refreshError);
+  EXPECT_FALSE(time.hasTimers());
+  EXPECT_EQ(loadingText(), "Searching…");
+  http.answer(200, kNewProfile);
+  http.answer(200, kMatches);
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+  EXPECT_FALSE(http.hasPending());
+}
+
+TEST_F(MainScreenFixture, AnOvertakenUpdateInFlightDropsItsOutcome) {
+  loadPlayer();
+  screen.refresh();                      // the refresh request is in flight
+  screen.search("euw1", "Other", "EUW"); // a newer search begins
+  http.answer(202, R"({"jobId":"r1"})"); // the update's ticket
+  http.answer(200, kNewProfile);         // the search's lookup
+  http.answer(200, R"({"status":"running"})"); // the update's first poll
+  http.answer(200, kMatches);                  // the search's matches
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+  EXPECT_TRUE(state().refreshing); // one flag for the screen until the update ends
+
+  // The update's wait listens to the newer search's signal, which has not
+  // fired, so it polls on; its failure changes nothing on screen.
+  time.fireNext();
+  http.answer(500, R"({"error":{"code":"X","message":"Late failure."}})");
+  EXPECT_FALSE(state().refreshError);
+  EXPECT_FALSE(state().refreshing);
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+}
+
+TEST_F(MainScreenFixture, TheFormValidatesAndRemembersTheRegionOnlyOnAValidSubmit) {
+  screen.pageReady("na1");
+  EXPECT_EQ(state().form.region, "na1");
+  screen.picked("kr");
+  EXPECT_TRUE(stored.empty());
+  screen.submit("Vorin", "kr");
+  EXPECT_EQ(state().form.validationMessage, "Enter a Riot ID as Name#TAG, for example Vorin#KR1.");
+  EXPECT_TRUE(stored.empty());
+  EXPECT_FALSE(http.hasPending());
+
+  screen.typed("Vorin#KR"); // typing never validates
+  EXPECT_TRUE(state().form.validationMessage);
+  screen.submit(" Vorin # KR1 ", "kr");
+  EXPECT_FALSE(state().form.validationMessage);
+  EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"quillmere.region", "kr"}}));
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/kr/Vorin/KR1");
+  EXPECT_EQ(state().form.text, " Vorin # KR1 ");
+
+  screen.submit("Another#EUW", "euw1"); // blocked while loading
+  EXPECT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(stored.size(), 1u);
+}
+
+TEST_F(MainScreenFixture, StateChangesAskForARedraw) {
+  const int before = redraws;
+  screen.search("euw1", "Vorin", "KR1");
+  EXPECT_GT(redraws, before);
+}
+
+} // namespace
+} // namespace quillmere
