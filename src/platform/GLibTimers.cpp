@@ -1,4 +1,4 @@
-#include "loop/GLibTimers.h"
+#include "platform/GLibTimers.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "http/SoupHttpClient.h"
+#include "platform/SoupHttpClient.h"
 
 #include <memory>
 
