@@ -1,0 +1,73 @@
+#include "ui/PageMessage.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quillmere::page {
+namespace {
+
+using nlohmann::json;
+
+// A string member of at most maxBytes bytes; nothing when missing, of another type, or too long.
+std::optional<std::string> boundedString(const json& message, const char* name, std::size_t maxBytes) {
+  auto it = message.find(name);
+  if (it == message.end() || !it->is_string()) return std::nullopt;
+  const auto& value = it->get_ref<const std::string&>();
+  if (value.size() > maxBytes) return std::nullopt;
+  return value;
+}
+
+std::optional<PageMessage> readReady(const json& message) {
+  auto it = message.find("storedRegion");
+  if (it == message.end() || it->is_null()) return Ready{};
+  if (!it->is_string()) return std::nullopt;
+  // An oversized stored value cannot be a region; it reads as nothing stored,
+  // so the form still starts with its default.
+  const auto& stored = it->get_ref<const std::string&>();
+  if (stored.size() > kMaxNameBytes) return Ready{};
+  return Ready{stored};
+}
+
+template <class Message>
+std::optional<PageMessage> readPair(const json& message, const char* first, std::size_t firstMax,
+                                    const char* second, std::size_t secondMax) {
+  auto a = boundedString(message, first, firstMax);
+  auto b = boundedString(message, second, secondMax);
+  if (!a || !b) return std::nullopt;
+  return Message{std::move(*a), std::move(*b)};
+}
+
+template <class Message>
+std::optional<PageMessage> readSingle(const json& message, const char* name, std::size_t maxBytes) {
+  auto value = boundedString(message, name, maxBytes);
+  if (!value) return std::nullopt;
+  return Message{std::move(*value)};
+}
+
+std::optional<PageMessage> readMessage(std::string_view text) {
+  if (text.size() > kMaxMessageBytes) return std::nullopt;
+  json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::nullopt;
+  auto type = boundedString(message, "type", kMaxNameBytes);
+  if (!type) return std::nullopt;
+
+  if (*type == "ready") return readReady(message);
+  if (*type == "input") return readPair<Input>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
+  if (*type == "change") return readPair<Change>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
+  if (*type == "submit") return readPair<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
+  if (*type == "click") return readSingle<Click>(message, "action", kMaxNameBytes);
+  if (*type == "emblemError") return readSingle<EmblemError>(message, "tier", kMaxNameBytes);
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<PageMessage> parsePageMessage(std::string_view json) noexcept {
+  try {
+    return readMessage(json);
+  } catch (...) {
+    // Only allocation can fail here; a message that cannot be read is dropped.
+    return std::nullopt;
+  }
+}
+
+} // namespace quillmere::page

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+#include "ui/html/Node.h"
+
+namespace quillmere {
+
+struct ProfileViewInputs {
+  const PlayerProfile& profile;
+  const std::vector<MatchSummary>& matches;
+  const std::optional<std::string>& version;
+  bool refreshing = false;
+  const std::optional<std::string>& refreshError;
+};
+
+// The loaded player. It has no element of its own: the header, the update's
+// error line and the layout go straight into the main screen's content.
+[[nodiscard]] std::vector<html::Node> renderProfileView(const ProfileViewInputs& in, std::int64_t nowMs);
+
+} // namespace quillmere
