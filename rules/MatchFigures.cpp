@@ -1,0 +1,89 @@
+#include "rules/MatchFigures.h"
+
+#include <cmath>
+#include <limits>
+
+#include "rules/Rounding.h"
+
+namespace quillmere {
+
+int winRatePercent(double wins, double losses) {
+  const double total = wins + losses;
+  if (total == 0) return 0;
+  // Division first, then the scaling: the order decides the exact halves.
+  const std::int64_t percent = roundHalfUp(wins / total * 100);
+  if (percent > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (percent < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(percent);
+}
+
+std::string kdaText(double kills, double deaths, double assists) {
+  if (deaths == 0) return "Perfect";
+  return fixedDecimals((kills + assists) / deaths, 2);
+}
+
+KdaGrade kdaGrade(double kills, double deaths, double assists) {
+  if (deaths == 0) return kills + assists >= 5 ? KdaGrade::Legendary : KdaGrade::Epic;
+  const double ratio = (kills + assists) / deaths;
+  if (ratio >= 8) return KdaGrade::Legendary;
+  if (ratio >= 5) return KdaGrade::Epic;
+  if (ratio >= 3.5) return KdaGrade::Rare;
+  if (ratio >= 2.5) return KdaGrade::Uncommon;
+  if (ratio >= 1.5) return KdaGrade::Common;
+  return KdaGrade::Poor;
+}
+
+std::string_view kdaGradeKey(KdaGrade grade) {
+  switch (grade) {
+  case KdaGrade::Poor:
+    return "poor";
+  case KdaGrade::Common:
+    return "common";
+  case KdaGrade::Uncommon:
+    return "uncommon";
+  case KdaGrade::Rare:
+    return "rare";
+  case KdaGrade::Epic:
+    return "epic";
+  case KdaGrade::Legendary:
+    return "legendary";
+  }
+  return "poor";
+}
+
+std::string_view kdaGradeLabel(KdaGrade grade) {
+  switch (grade) {
+  case KdaGrade::Poor:
+    return "Poor";
+  case KdaGrade::Common:
+    return "Common";
+  case KdaGrade::Uncommon:
+    return "Uncommon";
+  case KdaGrade::Rare:
+    return "Rare";
+  case KdaGrade::Epic:
+    return "Epic";
+  case KdaGrade::Legendary:
+    return "Legendary";
+  }
+  return "Poor";
+}
+
+std::string csPerMinute(double cs, double durationS) {
+  if (!(durationS > 0)) return "0.0";
+  const double minutes = durationS / 60;
+  return fixedDecimals(cs / minutes, 1);
+}
+
+std::string durationText(double durationS) {
+  if (!std::isfinite(durationS) || durationS < 0) durationS = 0;
+  const auto minutes = static_cast<std::int64_t>(std::floor(std::fmin(durationS / 60, 9.0e15)));
+  const auto seconds = static_cast<int>(std::floor(std::fmod(durationS, 60)));
+  std::string out = std::to_string(minutes);
+  out += ':';
+  if (seconds < 10) out += '0';
+  out += std::to_string(seconds);
+  return out;
+}
+
+} // namespace quillmere
