@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "assets/AssetStore.h"
+
+namespace quillmere {
+
+// The origin under which the web view sees the store. It never changes: the page's local
+// storage is kept per origin.
+inline constexpr std::string_view kPrivateOrigin = "quillmere://app";
+
+struct AssetResponse {
+  int status = 200;
+  std::string contentType;
+  std::vector<std::pair<std::string, std::string>> headers;
+  AssetBytes body;
+};
+
+// Answers a request of the web view to the private origin from its URL alone. Paths that are
+// not in the store get the document; only a store without "/index.html" answers 500.
+// Safe to call from any thread as long as `lookup` is.
+[[nodiscard]] AssetResponse handleAssetRequest(const AssetLookup& lookup, std::string_view url);
+
+} // namespace quillmere
