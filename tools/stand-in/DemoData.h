@@ -1,0 +1,84 @@
+#pragma once
+// Demo players made up from their Riot ID and region: the same ID always
+// gives the same puuid, standings and matches; only the times follow the
+// clock.
+
+#include "IsoTime.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace quillmere::standin {
+
+struct Standing {
+  std::string tier; // IRON to DIAMOND: the demo stays on the ladder
+  std::string rank; // IV, III, II or I
+  int lp = 0;
+};
+
+struct LpSample {
+  Standing standing;
+  TimePoint recordedAt;
+};
+
+struct RankedQueue {
+  std::string queueType;
+  Standing standing;
+  int wins = 0;
+  int losses = 0;
+  std::vector<LpSample> history; // oldest first
+};
+
+struct DemoMatch {
+  std::string matchId;
+  std::string championName;
+  bool win = false;
+  int kills = 0;
+  int deaths = 0;
+  int assists = 0;
+  int cs = 0;
+  int durationS = 0;
+  int queueId = 0;
+  TimePoint gameStart;
+  std::array<int, 7> items{}; // 0 is an empty slot
+};
+
+struct DemoPlayer {
+  std::string puuid;
+  std::string region;
+  std::string gameName;
+  std::string tagLine;
+  int profileIconId = 0;
+  int summonerLevel = 0;
+  TimePoint lastFetched;
+  std::vector<RankedQueue> ranks; // Solo/Duo first when ranked
+  std::vector<DemoMatch> matches; // newest first
+  std::uint64_t seed = 0;
+  bool playsMatches = true; // false: no standings and no matches, ever
+  int refreshes = 0;
+  long long newestMatchNumber = 0;
+};
+
+enum class DemoKind { Ranked, Unranked };
+
+// The key a player is known by: region plus the Riot ID in lower case.
+[[nodiscard]] std::string playerKey(std::string_view region, std::string_view gameName,
+                                    std::string_view tagLine);
+
+// The name and tag are kept as given, so the profile echoes them.
+[[nodiscard]] DemoPlayer makeDemoPlayer(std::string_view region, std::string_view gameName,
+                                        std::string_view tagLine, TimePoint lastFetched, DemoKind kind);
+
+// What a finished update changes: fetched now, one more Solo/Duo game on top
+// of the match list, and the LP it won or lost.
+void applyRefresh(DemoPlayer& player, TimePoint finishedAt);
+
+[[nodiscard]] nlohmann::json profileJson(const DemoPlayer& player);
+[[nodiscard]] nlohmann::json matchesJson(const DemoPlayer& player, std::size_t limit);
+
+} // namespace quillmere::standin

@@ -1,0 +1,328 @@
+// The stand-in service in process, on loopback, with a clock the tests move.
+
+#include "IsoTime.h"
+#include "StandInServer.h"
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+namespace quillmere::standin {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+const TimePoint kStart = std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + 19h + 40min;
+
+struct Answer {
+  int status = 0;
+  std::string contentType;
+  std::string body;
+  [[nodiscard]] json parsed() const { return json::parse(body); }
+};
+
+class StandInHttp : public ::testing::Test {
+protected:
+  void SetUp() override {
+    StandInOptions options;
+    options.now = [this] { return kStart + std::chrono::milliseconds(elapsedMs_.load()); };
+    options.slowDelay = 20ms;
+    options.printRequests = false;
+    server_ = std::make_unique<StandInServer>(options);
+    const auto port = server_->bind(0);
+    ASSERT_TRUE(port);
+    serving_ = std::jthread([this] { (void)server_->run(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
+  }
+
+  void TearDown() override {
+    server_->stop();
+    serving_.join();
+  }
+
+  void advance(std::chrono::milliseconds by) { elapsedMs_ += by.count(); }
+
+  Answer send(const std::string& method, const std::string& path) {
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    const auto result = client_->send(request);
+    if (!result) {
+      ADD_FAILURE() << method << " " << path << ": no answer";
+      return {};
+    }
+    return {result->status, result->get_header_value("Content-Type"), result->body};
+  }
+  Answer get(const std::string& path) { return send("GET", path); }
+
+  json found(const std::string& path) {
+    const auto answer = get(path);
+    EXPECT_EQ(answer.status, 200) << path << ": " << answer.body;
+    return answer.status == 200 ? answer.parsed() : json{};
+  }
+
+  std::string queuedJob(const std::string& path) {
+    const auto answer = get(path);
+    EXPECT_EQ(answer.status, 202) << path << ": " << answer.body;
+    return answer.status == 202 ? answer.parsed().at("jobId").get<std::string>() : "";
+  }
+
+  json jobStatus(const std::string& jobId) { return found("/v1/jobs/" + jobId); }
+
+private:
+  std::atomic<long long> elapsedMs_{0};
+  std::unique_ptr<StandInServer> server_;
+  std::jthread serving_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+const json* soloOf(const json& profile) {
+  for (const auto& entry : profile.at("ranks")) {
+    if (entry.at("queueType") == "RANKED_SOLO_5x5") return &entry;
+  }
+  return nullptr;
+}
+
+TEST_F(StandInHttp, FirstLookupIsQueuedAndTheProfileIsFoundOnceTheJobIsDone) {
+  // gameName `<b>x</b>&" Ü`, sent percent-encoded as the client does.
+  const std::string path = "/v1/players/euw1/%3Cb%3Ex%3C%2Fb%3E%26%22%20%C3%9C/EUW";
+  const auto jobId = queuedJob(path);
+  EXPECT_EQ(jobStatus(jobId), json({{"status", "queued"}}));
+  EXPECT_EQ(queuedJob(path), jobId) << "a lookup during the fetch names the same job";
+
+  advance(1500ms);
+  EXPECT_EQ(jobStatus(jobId), json({{"status", "running"}}));
+  advance(1500ms);
+  EXPECT_EQ(jobStatus(jobId), json({{"status", "done"}}));
+
+  const auto profile = found(path);
+  EXPECT_EQ(profile.at("gameName"), "<b>x</b>&\" \u00dc");
+  EXPECT_EQ(profile.at("tagLine"), "EUW");
+  EXPECT_EQ(profile.at("region"), "euw1");
+  EXPECT_EQ(profile.at("lastFetched"), formatIsoTime(kStart + 3s));
+  EXPECT_TRUE(profile.at("profileIconId").is_number_integer());
+  EXPECT_TRUE(profile.at("summonerLevel").is_number_integer());
+
+  const auto* solo = soloOf(profile);
+  ASSERT_NE(solo, nullptr);
+  const auto& history = solo->at("history");
+  ASSERT_GE(history.size(), 10u);
+  ASSERT_LE(history.size(), 20u);
+  std::set<std::pair<std::string, std::string>> divisions;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    divisions.emplace(history[i].at("tier"), history[i].at("rank"));
+    if (i > 0) {
+      EXPECT_LT(history[i - 1].at("recordedAt"), history[i].at("recordedAt")) << "oldest first";
+    }
+  }
+  EXPECT_GE(divisions.size(), 2u) << "the history crosses a division";
+  EXPECT_EQ(history.back().at("lp"), solo->at("lp"));
+  EXPECT_EQ(history.back().at("rank"), solo->at("rank"));
+
+  // Riot IDs ignore case: the player is known now, in any spelling.
+  EXPECT_EQ(found("/v1/players/euw1/%3CB%3EX%3C%2FB%3E%26%22%20%C3%9C/euw").at("puuid"), profile.at("puuid"));
+}
+
+struct ImmediateScenario {
+  const char* gameName;
+  int status;
+  const char* body; // exact JSON, or empty when only the status and type are checked
+};
+
+TEST_F(StandInHttp, ScenarioPlayersAnswerAtOnce) {
+  const ImmediateScenario cases[] = {
+      {"notfound", 404, R"({"error":{"code":"PLAYER_NOT_FOUND","message":"No player with that Riot ID."}})"},
+      {"NotFound", 404, R"({"error":{"code":"PLAYER_NOT_FOUND","message":"No player with that Riot ID."}})"},
+      {"codeonly", 500, R"({"error":{"code":"SERVICE_DOWN"}})"},
+      {"messageonly", 503, R"({"error":{"message":"Maintenance in progress."}})"},
+      {"htmlerror", 502, ""},
+      {"instant", 200, ""},
+      {"slow", 200, ""},
+      {"unranked", 200, ""},
+  };
+  for (const auto& scenario : cases) {
+    SCOPED_TRACE(scenario.gameName);
+    const auto answer = get(std::string("/v1/players/na1/") + scenario.gameName + "/NA1");
+    EXPECT_EQ(answer.status, scenario.status);
+    if (*scenario.body != '\0') {
+      EXPECT_EQ(answer.contentType, "application/json");
+      EXPECT_EQ(answer.parsed(), json::parse(scenario.body));
+    }
+  }
+
+  const auto html = get("/v1/players/kr/htmlerror/KR1");
+  EXPECT_TRUE(html.contentType.starts_with("text/html"));
+  EXPECT_FALSE(json::accept(html.body));
+
+  const auto unranked = found("/v1/players/eun1/Unranked/x");
+  EXPECT_EQ(unranked.at("ranks"), json::array());
+  EXPECT_EQ(found("/v1/players/" + unranked.at("puuid").get<std::string>() + "/matches?limit=20"),
+            json::array());
+
+  EXPECT_NE(soloOf(found("/v1/players/euw1/instant/EUW")), nullptr);
+}
+
+TEST_F(StandInHttp, ScenarioJobsEndAsTheirNameSays) {
+  struct Case {
+    const char* gameName;
+    json endStatus;
+  };
+  const Case cases[] = {
+      {"jobfail", {{"status", "failed"}, {"error", "Riot API rate limit reached."}}},
+      {"JobFailBare", {{"status", "failed"}}},
+      {"queuedtwice", {{"status", "done"}}},
+      {"neverdone", {{"status", "running"}}},
+  };
+  std::vector<std::string> jobs;
+  for (const auto& scenario : cases)
+    jobs.push_back(queuedJob(std::string("/v1/players/kr/") + scenario.gameName + "/KR1"));
+  advance(1h);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(cases[i].gameName);
+    EXPECT_EQ(jobStatus(jobs[i]), cases[i].endStatus);
+    // Looked up again, the player is still not there: another job.
+    EXPECT_NE(queuedJob(std::string("/v1/players/kr/") + cases[i].gameName + "/KR1"), jobs[i]);
+  }
+}
+
+TEST_F(StandInHttp, MalformedOrUnknownRequestsGetAnErrorBody) {
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"GET", "/v1/players/euw1/a%G1/EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/euw1/abc%4/EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/euw1/%FF%FE/EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/xx1/name/EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/EUW1/name/EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/euw1//EUW", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=abc", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=0", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=101", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=5x", 400, "BAD_REQUEST"},
+      {"GET", "/v1/players/someone/matches?limit=20", 404, "PLAYER_NOT_FOUND"},
+      {"POST", "/v1/players/someone/refresh", 404, "PLAYER_NOT_FOUND"},
+      {"GET", "/v1/jobs/job-999", 404, "JOB_NOT_FOUND"},
+      {"GET", "/v1/jobs/nonsense", 404, "JOB_NOT_FOUND"},
+      {"GET", "/v1/nothing", 404, "NOT_FOUND"},
+      {"GET", "/", 404, "NOT_FOUND"},
+      {"GET", "/cdn/15.24.1/img/champion/Ahri.gif", 404, "NOT_FOUND"},
+      {"DELETE", "/v1/players/euw1/name/EUW", 405, "METHOD_NOT_ALLOWED"},
+      {"GET", "/v1/players/someone/refresh", 405, "METHOD_NOT_ALLOWED"},
+      {"POST", "/api/versions.json", 405, "METHOD_NOT_ALLOWED"},
+      {"BREW", "/v1/jobs/job-1", 400, "BAD_REQUEST"},
+  };
+  for (const auto& request : cases) {
+    SCOPED_TRACE(std::string(request.method) + " " + request.path);
+    const auto answer = send(request.method, request.path);
+    EXPECT_EQ(answer.status, request.status);
+    ASSERT_TRUE(json::accept(answer.body)) << answer.body;
+    const auto error = answer.parsed().at("error");
+    EXPECT_EQ(error.at("code"), request.code);
+    EXPECT_TRUE(error.at("message").is_string());
+  }
+}
+
+TEST_F(StandInHttp, MatchesComeNewestFirstAndHonourTheLimit) {
+  const auto puuid = found("/v1/players/euw1/instant/EUW").at("puuid").get<std::string>();
+  const auto matches = found("/v1/players/" + puuid + "/matches?limit=20");
+  ASSERT_EQ(matches.size(), 20u);
+  std::set<std::string> ids;
+  std::set<int> queues;
+  bool someEmptySlot = false;
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const auto& match = matches[i];
+    ids.insert(match.at("matchId").get<std::string>());
+    queues.insert(match.at("queueId").get<int>());
+    ASSERT_EQ(match.at("items").size(), 7u);
+    for (const auto& item : match.at("items")) someEmptySlot |= item == 0;
+    if (i > 0) {
+      EXPECT_GT(matches[i - 1].at("gameStart"), match.at("gameStart")) << "newest first";
+    }
+  }
+  EXPECT_EQ(ids.size(), 20u);
+  EXPECT_GE(queues.size(), 2u);
+  EXPECT_TRUE(someEmptySlot);
+
+  const auto firstFive = found("/v1/players/" + puuid + "/matches?limit=5");
+  ASSERT_EQ(firstFive.size(), 5u);
+  EXPECT_EQ(firstFive[4], matches[4]);
+  EXPECT_EQ(found("/v1/players/" + puuid + "/matches").size(), 20u) << "no limit means 20";
+}
+
+TEST_F(StandInHttp, AnUpdateChangesThePlayerWhenItsJobIsDone) {
+  const std::string path = "/v1/players/euw1/instant/EUW";
+  const auto before = found(path);
+  const auto puuid = before.at("puuid").get<std::string>();
+  const auto matchesBefore = found("/v1/players/" + puuid + "/matches?limit=20");
+
+  const auto refresh = send("POST", "/v1/players/" + puuid + "/refresh");
+  ASSERT_EQ(refresh.status, 202);
+  const auto jobId = refresh.parsed().at("jobId").get<std::string>();
+  advance(2s);
+  EXPECT_EQ(found(path), before) << "nothing changes while the job runs";
+
+  advance(1s);
+  EXPECT_EQ(jobStatus(jobId), json({{"status", "done"}}));
+  const auto after = found(path);
+  EXPECT_EQ(after.at("lastFetched"), formatIsoTime(kStart + 3s));
+  const auto& soloBefore = *soloOf(before);
+  const auto& soloAfter = *soloOf(after);
+  EXPECT_EQ(soloAfter.at("history").size(), soloBefore.at("history").size() + 1);
+  EXPECT_EQ(soloAfter.at("wins").get<int>() + soloAfter.at("losses").get<int>(),
+            soloBefore.at("wins").get<int>() + soloBefore.at("losses").get<int>() + 1);
+  EXPECT_NE(soloAfter.at("history").back(), soloBefore.at("history").back());
+
+  const auto matchesAfter = found("/v1/players/" + puuid + "/matches?limit=20");
+  ASSERT_EQ(matchesAfter.size(), 20u);
+  EXPECT_EQ(matchesAfter[1], matchesBefore[0]) << "the new game goes on top";
+  EXPECT_GT(matchesAfter[0].at("gameStart"), matchesBefore[0].at("gameStart"));
+  EXPECT_EQ(matchesAfter[0].at("queueId"), 420);
+}
+
+TEST_F(StandInHttp, ServesTheCdnVersionsAndPlaceholderImages) {
+  const auto versions = found("/api/versions.json");
+  ASSERT_TRUE(versions.is_array());
+  EXPECT_EQ(versions.at(0), "15.24.1");
+
+  for (const char* path : {"/cdn/15.24.1/img/champion/MissFortune.png", "/cdn/15.24.1/img/item/3031.png",
+                           "/cdn/15.24.1/img/profileicon/4321.png", "/cdn/img/champion/splash/Ahri_0.jpg"}) {
+    SCOPED_TRACE(path);
+    const auto image = get(path);
+    EXPECT_EQ(image.status, 200);
+    EXPECT_EQ(image.contentType, "image/png");
+    EXPECT_TRUE(image.body.starts_with("\x89PNG\r\n\x1a\n"));
+  }
+}
+
+TEST_F(StandInHttp, ListsTheRequestsItHasAnswered) {
+  (void)get("/api/versions.json");
+  (void)get("/v1/players/euw1/a%20b/EUW");
+  EXPECT_EQ(found("/__requests"), json({"/api/versions.json", "/v1/players/euw1/a%20b/EUW"}));
+}
+
+TEST(StandInService, DemoDataFollowsFromTheRiotIdAndRegion) {
+  StandInOptions options;
+  options.now = [] { return kStart; };
+  StandInService firstRun(options);
+  StandInService secondRun(options);
+
+  const auto first = json::parse(firstRun.lookupPlayer("euw1", "Instant", "EUW").body);
+  EXPECT_EQ(json::parse(secondRun.lookupPlayer("euw1", "Instant", "EUW").body), first);
+  EXPECT_EQ(json::parse(secondRun.lookupPlayer("euw1", "INSTANT", "euw").body).at("puuid"),
+            first.at("puuid"));
+  EXPECT_NE(json::parse(secondRun.lookupPlayer("kr", "Instant", "EUW").body).at("puuid"), first.at("puuid"));
+}
+
+} // namespace
+} // namespace quillmere::standin
