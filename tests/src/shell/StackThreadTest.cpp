@@ -1,0 +1,45 @@
+#include "shell/AppStartup.h"
+#include "shell/StackThread.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <limits>
+
+namespace quillmere {
+namespace {
+
+std::size_t ownStackSize() {
+  pthread_attr_t attributes;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+  }
+  return size;
+}
+
+TEST(StackThread, RunsTheBodyOnAThreadWithTheRequestedStack) {
+  std::size_t seen = 0;
+  pthread_t runner{};
+  {
+    StackThread thread(kContextThreadStack, "context-create", [&] {
+      seen = ownStackSize();
+      runner = pthread_self();
+    });
+  } // joined here
+  EXPECT_GE(seen, kContextThreadStack);
+  EXPECT_EQ(pthread_equal(runner, pthread_self()), 0);
+}
+
+TEST(StackThread, ReportsAThreadTheSystemRefuses) {
+  // More stack than any address space holds.
+  const auto impossible = std::numeric_limits<std::size_t>::max() / 2;
+  bool ran = false;
+  EXPECT_THROW(StackThread(impossible, "too-big", [&] { ran = true; }), ThreadStartError);
+  EXPECT_FALSE(ran);
+}
+
+} // namespace
+} // namespace quillmere
