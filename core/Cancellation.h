@@ -21,7 +21,8 @@ struct CancellationState {
 class Subscription {
 public:
   Subscription() = default;
-  Subscription(std::weak_ptr<detail::CancellationState> state, std::uint64_t id) : state_(std::move(state)), id_(id) {}
+  Subscription(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
+      : state_(std::move(state)), id_(id) {}
   Subscription(Subscription&& other) noexcept = default;
   Subscription& operator=(Subscription&& other) noexcept;
   Subscription(const Subscription&) = delete;

@@ -11,7 +11,9 @@ std::string friendlyErrorMessage(const std::exception& error) {
   return std::string(kUnexpectedText);
 }
 
-bool isAbortError(const std::exception& error) { return dynamic_cast<const AbortError*>(&error) != nullptr; }
+bool isAbortError(const std::exception& error) {
+  return dynamic_cast<const AbortError*>(&error) != nullptr;
+}
 
 MainScreen::MainScreen(StatsClient& client, StaticDataVersionLoader& versions, Effects effects)
     : client_(client), versions_(versions), effects_(std::move(effects)) {}
@@ -55,7 +57,9 @@ void MainScreen::search(std::string region, std::string gameName, std::string ta
   spawn(runSearch(std::move(region), std::move(gameName), std::move(tagLine)));
 }
 
-void MainScreen::refresh() { spawn(runRefresh()); }
+void MainScreen::refresh() {
+  spawn(runRefresh());
+}
 
 void MainScreen::emblemFailed(std::string tier) {
   if (state_.failedEmblems.insert(std::move(tier)).second) changed();
@@ -113,14 +117,16 @@ Task<void> MainScreen::runRefresh() {
     // The wait listens to the search that is current when the ticket arrives.
     CancellationSignal signal = source_ ? source_->signal() : CancellationSignal{};
     co_await client_.waitForJob(std::move(jobId), std::move(signal));
-    PlayerProfile profile = co_await client_.fetchPlayer(shown.region.value_or(""), shown.gameName.value_or(""),
-                                                         shown.tagLine.value_or(""), [] {});
+    PlayerProfile profile = co_await client_.fetchPlayer(
+        shown.region.value_or(""), shown.gameName.value_or(""), shown.tagLine.value_or(""), [] {},
+        CancellationSignal{});
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (alive.expired()) co_return;
     if (searches_ == searchesAtStart) state_.lookup = Loaded{std::move(profile), std::move(matches)};
   } catch (const std::exception& error) {
     if (alive.expired()) co_return;
-    if (!isAbortError(error) && searches_ == searchesAtStart) state_.refreshError = friendlyErrorMessage(error);
+    if (!isAbortError(error) && searches_ == searchesAtStart)
+      state_.refreshError = friendlyErrorMessage(error);
   }
   state_.refreshing = false;
   changed();

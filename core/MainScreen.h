@@ -19,7 +19,8 @@ class StaticDataVersionLoader;
 inline constexpr std::string_view kSearchingText = "Searching\u2026";
 inline constexpr std::string_view kWaitingText =
     "Fetching matches from Riot. The first lookup takes a few seconds.";
-inline constexpr std::string_view kNotFoundText = "Riot ID not found. Check the spelling, the tag and the region.";
+inline constexpr std::string_view kNotFoundText =
+    "Riot ID not found. Check the spelling, the tag and the region.";
 inline constexpr std::string_view kUnexpectedText = "Something went wrong. Try again.";
 
 [[nodiscard]] std::string friendlyErrorMessage(const std::exception& error);
@@ -28,7 +29,7 @@ inline constexpr std::string_view kUnexpectedText = "Something went wrong. Try a
 class MainScreen {
 public:
   struct Effects {
-    std::function<void()> changed;                                        // redraw soon
+    std::function<void()> changed;                                           // redraw soon
     std::function<void(std::string_view key, std::string_view value)> store; // local storage
   };
 

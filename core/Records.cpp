@@ -25,7 +25,8 @@ std::optional<std::string> text(const json& j, const char* name) {
 
 std::optional<std::int64_t> wholeNumber(const json& v) {
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+    if (v.is_number_unsigned() &&
+        v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
       return std::nullopt;
     return v.get<std::int64_t>();
   }
@@ -70,15 +71,20 @@ LpPoint readLpPoint(const json& j) {
 }
 
 RankEntry readRankEntry(const json& j) {
-  return {text(j, "queueType"), text(j, "tier"),   text(j, "rank"),
-          whole(j, "lp"),       whole(j, "wins"),  whole(j, "losses"),
+  return {text(j, "queueType"),
+          text(j, "tier"),
+          text(j, "rank"),
+          whole(j, "lp"),
+          whole(j, "wins"),
+          whole(j, "losses"),
           list<LpPoint>(j, "history", readLpPoint)};
 }
 
 PlayerProfile readPlayerProfile(const json& j) {
-  return {text(j, "puuid"),         text(j, "region"),        text(j, "gameName"),
-          text(j, "tagLine"),       whole(j, "profileIconId"), whole(j, "summonerLevel"),
-          text(j, "lastFetched"),   list<RankEntry>(j, "ranks", readRankEntry)};
+  return {text(j, "puuid"),          text(j, "region"),
+          text(j, "gameName"),       text(j, "tagLine"),
+          whole(j, "profileIconId"), whole(j, "summonerLevel"),
+          text(j, "lastFetched"),    list<RankEntry>(j, "ranks", readRankEntry)};
 }
 
 MatchSummary readMatchSummary(const json& j) {
@@ -103,7 +109,9 @@ std::vector<MatchSummary> readMatchList(const json& j) {
   return out;
 }
 
-JobStatus readJobStatus(const json& j) { return {text(j, "status"), text(j, "error")}; }
+JobStatus readJobStatus(const json& j) {
+  return {text(j, "status"), text(j, "error")};
+}
 
 JobTicket readJobTicket(const json& j) {
   const json* v = member(j, "jobId");

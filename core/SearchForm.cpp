@@ -8,9 +8,9 @@ namespace {
 // The white space that trimming removes, as UTF-8 sequences: ASCII white
 // space, no-break space, the Unicode space separators, U+2028, U+2029, U+FEFF.
 constexpr std::string_view kWhiteSpace[] = {
-    " ",  "\t", "\n", "\v", "\f", "\r", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000", "\u2028",
-    "\u2029", "\uFEFF",
+    " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u00A0", "\u1680", "\u2000",
+    "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
+    "\u200A", "\u202F", "\u205F", "\u3000", "\u2028", "\u2029", "\uFEFF",
 };
 
 std::size_t leadingSpace(std::string_view text) {

@@ -19,10 +19,12 @@ struct Region {
   std::string_view label; // what the select shows
 };
 
-inline constexpr std::array<Region, 4> kRegions{{{"euw1", "EUW"}, {"eun1", "EUNE"}, {"na1", "NA"}, {"kr", "KR"}}};
+inline constexpr std::array<Region, 4> kRegions{
+    {{"euw1", "EUW"}, {"eun1", "EUNE"}, {"na1", "NA"}, {"kr", "KR"}}};
 inline constexpr std::string_view kDefaultRegion = "euw1";
 inline constexpr std::string_view kRegionStorageKey = "quillmere.region";
-inline constexpr std::string_view kRiotIdFormatMessage = "Enter a Riot ID as Name#TAG, for example Vorin#KR1.";
+inline constexpr std::string_view kRiotIdFormatMessage =
+    "Enter a Riot ID as Name#TAG, for example Vorin#KR1.";
 
 // Trims white space (Unicode space separators included) and splits at the last '#'.
 [[nodiscard]] std::optional<RiotId> parseRiotId(std::string_view text);

@@ -12,7 +12,8 @@
 namespace quillmere {
 namespace {
 
-constexpr const char* kNetworkMessage = "Could not reach the server. Check your internet connection and try again.";
+constexpr const char* kNetworkMessage =
+    "Could not reach the server. Check your internet connection and try again.";
 
 bool sameHeaderName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -94,7 +95,9 @@ private:
 
 } // namespace
 
-std::string_view statsServiceBaseUrl() { return QUILLMERE_STATS_URL; }
+std::string_view statsServiceBaseUrl() {
+  return QUILLMERE_STATS_URL;
+}
 
 StatsClient::StatsClient(HttpClient& http, Timers& timers, const Clock& clock, std::string baseUrl)
     : http_(http), timers_(timers), clock_(clock), baseUrl_(std::move(baseUrl)) {}
@@ -110,33 +113,40 @@ Task<JsonResponse> StatsClient::requestJson(std::string path, RequestOptions opt
   co_return JsonResponse{answer->status, std::move(body)};
 }
 
-Task<PlayerLookupResult> StatsClient::lookupPlayer(std::string region, std::string gameName, std::string tagLine) {
-  JsonResponse response = co_await requestJson("/v1/players/" + region + "/" + encodeUriComponent(gameName) + "/" +
-                                               encodeUriComponent(tagLine));
+Task<PlayerLookupResult> StatsClient::lookupPlayer(std::string region, std::string gameName,
+                                                   std::string tagLine) {
+  // Arguments of awaited calls are named first: g++ 12 may destroy a
+  // temporary argument of a coroutine twice.
+  std::string path =
+      "/v1/players/" + region + "/" + encodeUriComponent(gameName) + "/" + encodeUriComponent(tagLine);
+  JsonResponse response = co_await requestJson(std::move(path));
   if (response.status == 202) co_return Queued{requireJobId(response)};
   co_return Found{readPlayerProfile(requireBody(response, "player"))};
 }
 
 Task<JobStatus> StatsClient::getJob(std::string jobId) {
-  JsonResponse response = co_await requestJson("/v1/jobs/" + jobId);
+  std::string path = "/v1/jobs/" + jobId;
+  JsonResponse response = co_await requestJson(std::move(path));
   co_return readJobStatus(requireBody(response, "job status"));
 }
 
 Task<std::vector<MatchSummary>> StatsClient::getMatches(std::string puuid, int limit) {
-  JsonResponse response =
-      co_await requestJson("/v1/players/" + encodeUriComponent(puuid) + "/matches?limit=" + std::to_string(limit));
+  std::string path = "/v1/players/" + encodeUriComponent(puuid) + "/matches?limit=" + std::to_string(limit);
+  JsonResponse response = co_await requestJson(std::move(path));
   // A body that is not a list reads as no matches: every screen needs a list.
   co_return response.body ? readMatchList(*response.body) : std::vector<MatchSummary>{};
 }
 
 Task<std::string> StatsClient::requestRefresh(std::string puuid) {
-  JsonResponse response =
-      co_await requestJson("/v1/players/" + encodeUriComponent(puuid) + "/refresh", RequestOptions{"POST", {}});
+  std::string path = "/v1/players/" + encodeUriComponent(puuid) + "/refresh";
+  RequestOptions post{"POST", {}};
+  JsonResponse response = co_await requestJson(std::move(path), std::move(post));
   co_return requireJobId(response);
 }
 
 Task<void> StatsClient::cancellableDelay(std::int64_t ms, CancellationSignal signal) {
-  co_await Pause(timers_, ms, std::move(signal));
+  Pause pause(timers_, ms, std::move(signal));
+  co_await pause;
 }
 
 Task<void> StatsClient::waitForJob(std::string jobId, CancellationSignal signal, std::int64_t limitMs) {
@@ -148,7 +158,8 @@ Task<void> StatsClient::waitForJob(std::string jobId, CancellationSignal signal,
       throw ServiceError("JOB_FAILED", job.error.value_or("Fetching data from Riot failed."), 500);
     co_await cancellableDelay(kJobPollPauseMs, signal);
   }
-  throw ServiceError("JOB_TIMEOUT", "Fetching from Riot is taking unusually long. Try again in a moment.", 504);
+  throw ServiceError("JOB_TIMEOUT", "Fetching from Riot is taking unusually long. Try again in a moment.",
+                     504);
 }
 
 Task<PlayerProfile> StatsClient::fetchPlayer(std::string region, std::string gameName, std::string tagLine,

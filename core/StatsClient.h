@@ -59,7 +59,10 @@ public:
   StatsClient(HttpClient& http, Timers& timers, const Clock& clock,
               std::string baseUrl = std::string(statsServiceBaseUrl()));
 
-  [[nodiscard]] Task<JsonResponse> requestJson(std::string path, RequestOptions options = {});
+  // Coroutines take no default arguments: g++ 12 destroys such an argument
+  // twice, so the defaults live in these forwarding overloads.
+  [[nodiscard]] Task<JsonResponse> requestJson(std::string path) { return requestJson(std::move(path), {}); }
+  [[nodiscard]] Task<JsonResponse> requestJson(std::string path, RequestOptions options);
 
   [[nodiscard]] Task<PlayerLookupResult> lookupPlayer(std::string region, std::string gameName,
                                                       std::string tagLine);
@@ -69,11 +72,13 @@ public:
 
   // Fails with AbortError when the signal fires during the pause; a signal
   // that fired before the pause began is not looked at.
-  [[nodiscard]] Task<void> cancellableDelay(std::int64_t ms, CancellationSignal signal = {});
-  [[nodiscard]] Task<void> waitForJob(std::string jobId, CancellationSignal signal = {},
-                                      std::int64_t limitMs = kJobWaitLimitMs);
+  [[nodiscard]] Task<void> cancellableDelay(std::int64_t ms, CancellationSignal signal);
+  [[nodiscard]] Task<void> waitForJob(std::string jobId, CancellationSignal signal, std::int64_t limitMs);
+  [[nodiscard]] Task<void> waitForJob(std::string jobId, CancellationSignal signal = {}) {
+    return waitForJob(std::move(jobId), std::move(signal), kJobWaitLimitMs);
+  }
   [[nodiscard]] Task<PlayerProfile> fetchPlayer(std::string region, std::string gameName, std::string tagLine,
-                                                std::function<void()> onQueued, CancellationSignal signal = {});
+                                                std::function<void()> onQueued, CancellationSignal signal);
 
 private:
   HttpClient& http_;

@@ -109,7 +109,9 @@ struct Detached {
 
 // Runs a task to its end without an owner. Failures that escape the task are
 // dropped: the top-level handlers catch everything they care about.
-inline detail::Detached spawn(Task<void> task) { co_await std::move(task); }
+inline detail::Detached spawn(Task<void> task) {
+  co_await std::move(task);
+}
 
 // Turns a callback-style operation into an awaitable. `start` receives a
 // completion callback to call exactly once with the result; it may call it

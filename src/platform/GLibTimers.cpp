@@ -11,7 +11,8 @@ namespace {
 class GLibTimer final : public Timer {
 public:
   GLibTimer(std::int64_t ms, std::function<void()> fire) : fire_(std::move(fire)) {
-    const auto interval = static_cast<guint>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<guint>::max()));
+    const auto interval =
+        static_cast<guint>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<guint>::max()));
     id_ = g_timeout_add(interval, &GLibTimer::onTimeout, this);
   }
   ~GLibTimer() override {
@@ -40,7 +41,11 @@ std::unique_ptr<Timer> GLibTimers::start(std::int64_t ms, std::function<void()> 
   return std::make_unique<GLibTimer>(ms, std::move(fire));
 }
 
-std::int64_t GLibClock::nowMs() const { return g_get_monotonic_time() / 1000; }
-std::int64_t GLibClock::wallMs() const { return g_get_real_time() / 1000; }
+std::int64_t GLibClock::nowMs() const {
+  return g_get_monotonic_time() / 1000;
+}
+std::int64_t GLibClock::wallMs() const {
+  return g_get_real_time() / 1000;
+}
 
 } // namespace quillmere

@@ -42,7 +42,8 @@ void SoupHttpClient::send(HttpRequest request, Done done) {
     return;
   }
   SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
-  for (const auto& [name, value] : request.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  for (const auto& [name, value] : request.headers)
+    soup_message_headers_replace(headers, name.c_str(), value.c_str());
 
   auto inFlight = std::make_unique<InFlight>(
       InFlight{glib::retainGObject(session_.get()), glib::retainGObject(message.get()), std::move(done)});

@@ -8,9 +8,9 @@
 namespace quillmere {
 namespace {
 
+using testing::failureAs;
 using testing::FakeHttpClient;
 using testing::ManualTime;
-using testing::failureAs;
 using testing::run;
 
 constexpr const char* kRunning = R"({"status":"running"})";
@@ -157,7 +157,8 @@ TEST(CancellationSignal, FiresOnceAndOnlyForEarlierSubscribers) {
 struct FetchFixture : JobFixture {
   int queuedCalls = 0;
   std::shared_ptr<testing::Outcome<PlayerProfile>> start() {
-    return run(client.fetchPlayer("euw1", "Vorin", "KR1", [this] { ++queuedCalls; }));
+    return run(client.fetchPlayer(
+        "euw1", "Vorin", "KR1", [this] { ++queuedCalls; }, CancellationSignal{}));
   }
 };
 

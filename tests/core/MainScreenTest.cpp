@@ -11,8 +11,10 @@ namespace {
 using testing::FakeHttpClient;
 using testing::ManualTime;
 
-constexpr const char* kProfile = R"({"puuid":"p1","region":"euw1","gameName":"Vorin","tagLine":"KR1","ranks":[]})";
-constexpr const char* kNewProfile = R"({"puuid":"p1","region":"euw1","gameName":"Vorin2","tagLine":"KR1","ranks":[]})";
+constexpr const char* kProfile =
+    R"({"puuid":"p1","region":"euw1","gameName":"Vorin","tagLine":"KR1","ranks":[]})";
+constexpr const char* kNewProfile =
+    R"({"puuid":"p1","region":"euw1","gameName":"Vorin2","tagLine":"KR1","ranks":[]})";
 constexpr const char* kMatches = R"([{"matchId":"m1","championName":"Ahri","win":true}])";
 
 struct MainScreenFixture : ::testing::Test {
@@ -23,9 +25,22 @@ struct MainScreenFixture : ::testing::Test {
   StaticDataVersionLoader versions{cdn, "https://cdn.test"};
   int redraws = 0;
   std::vector<std::pair<std::string, std::string>> stored;
-  MainScreen screen{client, versions,
-                    {[this] { ++redraws; },
-                     [this](std::string_view k, std::string_view v) { stored.emplace_back(k, v); }}};
+  MainScreen screen{
+      client,
+      versions,
+      {[this] { ++redraws; }, [this](std::string_view k, std::string_view v) { stored.emplace_back(k, v); }}};
+
+  // Ends every flow still running, so none outlives the test.
+  void TearDown() override {
+    while (http.hasPending() || cdn.hasPending() || time.hasTimers()) {
+      if (http.hasPending())
+        http.answer(404);
+      else if (cdn.hasPending())
+        cdn.answer(404);
+      else
+        time.fireNext();
+    }
+  }
 
   const MainScreenState& state() const { return screen.state(); }
   std::string loadingText() const {
@@ -166,10 +181,10 @@ TEST_F(MainScreenFixture, ASearchEndsAPausingUpdateSilently) {
 
 TEST_F(MainScreenFixture, AnOvertakenUpdateInFlightDropsItsOutcome) {
   loadPlayer();
-  screen.refresh();                      // the refresh request is in flight
-  screen.search("euw1", "Other", "EUW"); // a newer search begins
-  http.answer(202, R"({"jobId":"r1"})"); // the update's ticket
-  http.answer(200, kNewProfile);         // the search's lookup
+  screen.refresh();                            // the refresh request is in flight
+  screen.search("euw1", "Other", "EUW");       // a newer search begins
+  http.answer(202, R"({"jobId":"r1"})");       // the update's ticket
+  http.answer(200, kNewProfile);               // the search's lookup
   http.answer(200, R"({"status":"running"})"); // the update's first poll
   http.answer(200, kMatches);                  // the search's matches
   ASSERT_TRUE(loaded());

@@ -40,7 +40,8 @@ TEST(Records, WrongTypesAndNullsReadAsAbsent) {
   EXPECT_FALSE(profile.summonerLevel);
   EXPECT_TRUE(profile.ranks.empty());
 
-  auto match = readMatchSummary(json::parse(R"({"win": "yes", "durationS": 1800.5, "items": [3071, 0, null, "x", 1e300]})"));
+  auto match = readMatchSummary(
+      json::parse(R"({"win": "yes", "durationS": 1800.5, "items": [3071, 0, null, "x", 1e300]})"));
   EXPECT_FALSE(match.win);
   EXPECT_EQ(match.durationS, 1800.5);
   ASSERT_EQ(match.items.size(), 5u); // every element keeps its slot

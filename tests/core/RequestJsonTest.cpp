@@ -9,9 +9,9 @@
 namespace quillmere {
 namespace {
 
+using testing::failureAs;
 using testing::FakeHttpClient;
 using testing::ManualTime;
-using testing::failureAs;
 using testing::run;
 
 struct ClientFixture : ::testing::Test {
@@ -57,15 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"empty body", 500, "", "HTTP_500", "The server responded with error 500.", 500},
         ErrorCase{"code only", 500, R"({"error":{"code":"SERVICE_DOWN"}})", "SERVICE_DOWN",
                   "The server responded with error 500.", 500},
-        ErrorCase{"message only", 503, R"({"error":{"message":"Maintenance."}})", "HTTP_503", "Maintenance.", 503},
+        ErrorCase{"message only", 503, R"({"error":{"message":"Maintenance."}})", "HTTP_503", "Maintenance.",
+                  503},
         ErrorCase{"error not an object", 400, R"({"error":"bad"})", "HTTP_400",
                   "The server responded with error 400.", 400},
         ErrorCase{"members of the wrong type", 429, R"({"error":{"code":7,"message":null}})", "HTTP_429",
                   "The server responded with error 429.", 429},
         ErrorCase{"redirect status that was not followed", 302, "", "HTTP_302",
                   "The server responded with error 302.", 302}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& param) {
+      std::string name = param.param.name;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
