@@ -1,0 +1,7 @@
+#include "app/App.h"
+
+namespace quillmere {
+
+void wireApplication(MainWindow&, PageBridge&) {}
+
+} // namespace quillmere

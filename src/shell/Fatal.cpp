@@ -1,0 +1,34 @@
+#include "shell/Fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace quillmere {
+namespace {
+
+void writeLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+} // namespace
+
+void exitWithFatalError(std::string_view message) {
+  writeLine(message);
+  std::exit(EXIT_FAILURE);
+}
+
+void exitWithContextFailure(std::string_view detail) {
+  std::string line = "the generated application context failed during its creation";
+  if (!detail.empty()) {
+    line += ": ";
+    line += detail;
+  }
+  writeLine(line);
+  std::exit(kContextFailureStatus);
+}
+
+} // namespace quillmere

@@ -1,0 +1,98 @@
+#include "shell/LinkOpener.h"
+
+#include "glib/GLibPtr.h"
+#include "glib/GObjectPtr.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace quillmere {
+namespace {
+
+constexpr const char* kHandlerName = "opener";
+
+// Runs before the page's own scripts. It listens in the bubbling phase on the
+// window so that a click the page already handled (default prevented) is left alone.
+constexpr const char* kClickWatcher = R"js((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.opener;
+  if (!handler) return;
+  const external = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const target = event.target;
+    const link = target instanceof Element ? target.closest('a[href], area[href]') : null;
+    if (!link || typeof link.href !== 'string') return;
+    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try { url = new URL(link.href); } catch { return; }
+    if (!external.has(url.protocol)) return;
+    event.preventDefault();
+    handler.postMessage({ type: 'openExternal', url: url.href });
+  });
+})();)js";
+
+constexpr std::array<std::string_view, 4> kExternalSchemes = {"http", "https", "mailto", "tel"};
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!value || !jsc_value_is_object(value)) return;
+  const glib::GCharPtr json(jsc_value_to_json(value, 0));
+  if (!json) return;
+  if (const auto address = externalAddressOf(json.get()))
+    g_app_info_launch_default_for_uri_async(address->c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+std::optional<std::string> externalAddressOf(std::string_view messageJson) {
+  const auto message = nlohmann::json::parse(messageJson, nullptr, false);
+  if (!message.is_object()) return std::nullopt;
+  const auto type = message.find("type");
+  const auto url = message.find("url");
+  if (type == message.end() || url == message.end() || *type != "openExternal" || !url->is_string())
+    return std::nullopt;
+  const auto& address = url->get_ref<const std::string&>();
+  if (address.empty() || address.size() > kMaxExternalAddressLength) return std::nullopt;
+  // A serialised URL has no spaces or control characters; anything else was not made by the click watcher.
+  if (std::any_of(address.begin(), address.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7f;
+      }))
+    return std::nullopt;
+  const auto colon = address.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const auto scheme = lowerAscii(std::string_view(address).substr(0, colon));
+  if (std::find(kExternalSchemes.begin(), kExternalSchemes.end(), scheme) == kExternalSchemes.end())
+    return std::nullopt;
+  if ((scheme == "http" || scheme == "https") && !std::string_view(address).substr(colon).starts_with("://"))
+    return std::nullopt;
+  if (colon + 1 == address.size()) return std::nullopt;
+  return address;
+}
+
+LinkOpener::LinkOpener(WebKitUserContentManager* content)
+    : content_(glib::retainGObject(content)),
+      received_(content, "script-message-received::opener", G_CALLBACK(onMessage), nullptr) {
+  webkit_user_content_manager_register_script_message_handler(content_.get(), kHandlerName);
+  const auto script = glib::GLibPtr<WebKitUserScript, webkit_user_script_unref>(
+      webkit_user_script_new(kClickWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content_.get(), script.get());
+}
+
+LinkOpener::~LinkOpener() {
+  received_.disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(content_.get(), kHandlerName);
+}
+
+} // namespace quillmere

@@ -1,0 +1,36 @@
+#pragma once
+// Links meant for the outside world open in the system's default program: a
+// document-start script watches clicks and posts the address to the "opener"
+// message handler, which checks it and hands it to GIO.
+
+#include "glib/GObjectPtr.h"
+#include "glib/SignalConnection.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+inline constexpr std::size_t kMaxExternalAddressLength = 2048;
+
+// The address of a well-formed {"type":"openExternal","url":...} message whose
+// scheme is http, https, mailto or tel; nothing for any other message.
+[[nodiscard]] std::optional<std::string> externalAddressOf(std::string_view messageJson);
+
+class LinkOpener {
+public:
+  explicit LinkOpener(WebKitUserContentManager* content);
+  LinkOpener(const LinkOpener&) = delete;
+  LinkOpener& operator=(const LinkOpener&) = delete;
+  ~LinkOpener();
+
+private:
+  glib::GObjectPtr<WebKitUserContentManager> content_;
+  glib::SignalConnection received_;
+};
+
+} // namespace quillmere

@@ -1,0 +1,35 @@
+#include "shell/NavigationLock.h"
+
+#include "assets/AssetRequestHandler.h"
+
+namespace quillmere {
+namespace {
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE; // responses keep WebKit's own handling
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && isPrivateOriginAddress(uri))
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+} // namespace
+
+bool isPrivateOriginAddress(std::string_view uri) noexcept {
+  if (!uri.starts_with(kPrivateOrigin)) return false;
+  const auto rest = uri.substr(kPrivateOrigin.size());
+  // Anything but a path, query or fragment would make it another host or port.
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+NavigationLock::NavigationLock(WebKitWebView* view)
+    : decidePolicy_(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr) {}
+
+} // namespace quillmere

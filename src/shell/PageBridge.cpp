@@ -1,0 +1,74 @@
+#include "shell/PageBridge.h"
+
+#include "glib/GLibPtr.h"
+#include "shell/MainWindow.h"
+
+#include <algorithm>
+
+namespace quillmere {
+namespace {
+
+constexpr const char* kHandlerName = "quillmere";
+
+bool isIdentifier(std::string_view name) {
+  const auto start = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+  };
+  const auto rest = [&](char c) { return start(c) || (c >= '0' && c <= '9'); };
+  return !name.empty() && start(name.front()) && std::all_of(name.begin() + 1, name.end(), rest);
+}
+
+// JSON text is a JavaScript literal; invalid UTF-8 becomes U+FFFD instead of throwing.
+std::string literal(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::optional<std::string> pageCallScript(std::string_view function, const nlohmann::json& args) {
+  if (!isIdentifier(function)) return std::nullopt;
+  std::string script = "window.quillmere.";
+  script += function;
+  script += '(';
+  if (args.is_array()) {
+    bool first = true;
+    for (const auto& arg : args) {
+      if (!first) script += ", ";
+      script += literal(arg);
+      first = false;
+    }
+  } else {
+    script += literal(args);
+  }
+  script += ");";
+  return script;
+}
+
+PageBridge::PageBridge(MainWindow& window)
+    : content_(glib::retainGObject(window.userContentManager())),
+      view_(glib::retainGObject(window.webView())),
+      received_(content_.get(), "script-message-received::quillmere", G_CALLBACK(handleMessage), this) {
+  webkit_user_content_manager_register_script_message_handler(content_.get(), kHandlerName);
+}
+
+PageBridge::~PageBridge() {
+  received_.disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(content_.get(), kHandlerName);
+}
+
+void PageBridge::call(std::string_view function, const nlohmann::json& args) {
+  const auto script = pageCallScript(function, args);
+  if (!script) return;
+  webkit_web_view_evaluate_javascript(view_.get(), script->c_str(), static_cast<gssize>(script->size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void PageBridge::handleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto& bridge = *static_cast<PageBridge*>(self);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!value || !jsc_value_is_string(value) || !bridge.handler_) return;
+  const glib::GCharPtr text(jsc_value_to_string(value));
+  if (text) bridge.handler_(text.get());
+}
+
+} // namespace quillmere

@@ -1,0 +1,50 @@
+#pragma once
+// The channel between the page and native code: the page posts strings to the
+// "quillmere" message handler; native code calls functions of window.quillmere.
+
+#include "glib/GObjectPtr.h"
+#include "glib/SignalConnection.h"
+
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+class MainWindow;
+
+// The script that calls window.quillmere.<function> with the elements of an
+// array as its arguments (any other value is the one argument). Nothing when
+// the name is not a plain identifier.
+[[nodiscard]] std::optional<std::string> pageCallScript(std::string_view function,
+                                                        const nlohmann::json& args);
+
+class PageBridge {
+public:
+  using MessageHandler = std::function<void(std::string_view)>;
+
+  explicit PageBridge(MainWindow& window);
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+  ~PageBridge();
+
+  // Receives each string message of the page; other values are dropped.
+  void onMessage(MessageHandler handler) { handler_ = std::move(handler); }
+
+  // Calls window.quillmere.<function>(...args) in the page; the result is not awaited.
+  void call(std::string_view function, const nlohmann::json& args);
+
+private:
+  static void handleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+
+  glib::GObjectPtr<WebKitUserContentManager> content_;
+  glib::GObjectPtr<WebKitWebView> view_;
+  glib::SignalConnection received_;
+  MessageHandler handler_;
+};
+
+} // namespace quillmere
