@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <regex>
+
+#include "core/StatsClient.h"
+#include "glib/GLibPtr.h"
+#include "glib/GObjectPtr.h"
+#include "platform/GLibTimers.h"
+#include "platform/SoupHttpClient.h"
+#include "rules/StaticDataVersion.h"
+#include "support/RunTask.h"
+
+namespace quillmere {
+namespace {
+
+using testing::failureAs;
+using testing::run;
+
+// The stand-in service on a free loopback port, for the whole suite.
+class StandIn {
+public:
+  StandIn() {
+    GError* error = nullptr;
+    process_.reset(g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, STANDIN_PATH, "0", nullptr));
+    glib::GErrorPtr owned(error);
+    if (!process_) throw std::runtime_error(glib::messageOf(owned));
+    auto lines = glib::adoptGObject(g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_.get())));
+    glib::GCharPtr line(g_data_input_stream_read_line_utf8(lines.get(), nullptr, nullptr, nullptr));
+    std::cmatch match;
+    if (!line || !std::regex_search(line.get(), match, std::regex(R"(http://127\.0\.0\.1:\d+)")))
+      throw std::runtime_error("the stand-in service did not start");
+    origin = match.str();
+  }
+  ~StandIn() {
+    g_subprocess_send_signal(process_.get(), SIGTERM);
+    g_subprocess_wait(process_.get(), nullptr, nullptr);
+  }
+  std::string origin;
+
+private:
+  glib::GObjectPtr<GSubprocess> process_;
+};
+
+// An origin on which nothing listens.
+std::string closedOrigin() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+class OverHttp : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { service = std::make_unique<StandIn>(); }
+  static void TearDownTestSuite() { service.reset(); }
+
+  // Runs the main loop until the outcome is in, for at most 20 s.
+  template <typename T> void waitFor(const testing::Outcome<T>& outcome) {
+    const gint64 giveUp = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (!outcome.done && g_get_monotonic_time() < giveUp) g_main_context_iteration(nullptr, TRUE);
+    ASSERT_TRUE(outcome.done) << "no outcome within 20 s";
+  }
+
+  static inline std::unique_ptr<StandIn> service;
+  SoupHttpClient http;
+  GLibTimers timers;
+  GLibClock clock;
+  StatsClient client{http, timers, clock, service->origin};
+};
+
+TEST_F(OverHttp, FindsAPlayerAndTheirMatches) {
+  auto profile = run(client.fetchPlayer("euw1", "instant", "EUW", [] {}, {}));
+  waitFor(*profile);
+  ASSERT_TRUE(profile->value);
+  EXPECT_EQ(profile->value->gameName, "instant");
+  auto matches = run(client.getMatches(profile->value->puuid.value_or("")));
+  waitFor(*matches);
+  ASSERT_TRUE(matches->value);
+  EXPECT_EQ(matches->value->size(), 20u);
+}
+
+TEST_F(OverHttp, WaitsForTheFirstLookupsJob) {
+  int queued = 0;
+  auto profile = run(client.fetchPlayer("kr", "Zoë Ünder", "KR 1", [&] { ++queued; }, {}));
+  waitFor(*profile);
+  ASSERT_TRUE(profile->value) << "the queued lookup did not end in a profile";
+  EXPECT_EQ(profile->value->gameName, "Zoë Ünder");
+  EXPECT_EQ(profile->value->tagLine, "KR 1");
+  EXPECT_EQ(queued, 1);
+}
+
+TEST_F(OverHttp, ServiceErrorsArriveWithTheirCodes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"notfound", "PLAYER_NOT_FOUND"},
+      {"htmlerror", "HTTP_502"},
+      {"codeonly", "SERVICE_DOWN"},
+      {"messageonly", "HTTP_503"},
+  };
+  for (auto [name, code] : cases) {
+    auto lookup = run(client.lookupPlayer("euw1", name, "EUW"));
+    waitFor(*lookup);
+    auto error = failureAs<ServiceError>(*lookup);
+    ASSERT_TRUE(error) << name;
+    EXPECT_EQ(error->code(), code) << name;
+  }
+}
+
+TEST_F(OverHttp, AClosedPortIsNoAnswer) {
+  StatsClient offline{http, timers, clock, closedOrigin()};
+  auto lookup = run(offline.lookupPlayer("euw1", "instant", "EUW"));
+  waitFor(*lookup);
+  auto error = failureAs<ServiceError>(*lookup);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), "NETWORK");
+  EXPECT_EQ(error->status(), 0);
+}
+
+TEST_F(OverHttp, StaticDataVersionComesFromTheCdnOrFallsBack) {
+  StaticDataVersionLoader versions{http, service->origin};
+  auto version = run(versions.load());
+  waitFor(*version);
+  ASSERT_TRUE(version->value);
+  EXPECT_NE(*version->value, "15.21.1");
+
+  StaticDataVersionLoader offline{http, closedOrigin()};
+  auto fallback = run(offline.load());
+  waitFor(*fallback);
+  EXPECT_EQ(fallback->value, "15.21.1");
+}
+
+} // namespace
+} // namespace quillmere
