@@ -120,8 +120,9 @@ DemoMatch makeMatch(Prng& rng, const std::array<std::string_view, 3>& mains, int
   }
 
   const int filled = std::clamp(match.durationS / 360 + rng.between(-1, 1), 2, 6);
-  for (int slot = 0; slot < filled; ++slot) {
-    match.items[static_cast<std::size_t>(slot)] = rng.pick(std::span<const int>(kItems));
+  for (auto slot = match.items.begin(); slot != match.items.begin() + filled;) {
+    const int item = rng.pick(std::span<const int>(kItems));
+    if (std::find(match.items.begin(), slot, item) == slot) *slot++ = item;
   }
   // Empty slots sit anywhere in the bag, as they do in real games.
   for (std::size_t slot = 5; slot > 0; --slot) {
