@@ -42,7 +42,7 @@ int main() {
     exitWithFatalError(std::string("Failed to setup app: ") + error.what());
   }
   PageBridge bridge(*window);
-  wireApplication(*window, bridge);
+  const auto app = wireApplication(*window, bridge);
 
   window->onClosed([] { gtk_main_quit(); });
   window->show();

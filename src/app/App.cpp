@@ -1,7 +1,96 @@
 #include "app/App.h"
 
-namespace quillmere {
+#include <glib.h>
 
-void wireApplication(MainWindow&, PageBridge&) {}
+#include "core/MainScreen.h"
+#include "core/StatsClient.h"
+#include "platform/GLibTimers.h"
+#include "platform/SoupHttpClient.h"
+#include "rules/StaticDataVersion.h"
+#include "shell/PageBridge.h"
+#include "ui/PageMessage.h"
+#include "ui/html/Serialize.h"
+#include "ui/views/MainScreenView.h"
+
+namespace quillmere {
+namespace {
+
+template <typename... F> struct Overloaded : F... { using F::operator()...; };
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
+
+class MainScreenApp final : public App {
+public:
+  explicit MainScreenApp(PageBridge& bridge) : bridge_(bridge) {
+    bridge_.onMessage([this](std::string_view message) { receive(message); });
+  }
+  ~MainScreenApp() override {
+    bridge_.onMessage({});
+    if (idle_ != 0) g_source_remove(idle_);
+  }
+  MainScreenApp(const MainScreenApp&) = delete;
+  MainScreenApp& operator=(const MainScreenApp&) = delete;
+
+private:
+  void receive(std::string_view text) {
+    auto message = page::parsePageMessage(text);
+    if (!message) return; // untrusted input: anything unknown is ignored
+    std::visit(Overloaded{
+                   [&](page::Ready& m) {
+                     pageReady_ = true;
+                     screen_.pageReady(m.storedRegion);
+                   },
+                   [&](page::Input& m) {
+                     if (m.id == "riot-id") screen_.typed(std::move(m.value));
+                   },
+                   [&](page::Change& m) {
+                     if (m.id == "region") screen_.picked(m.value);
+                   },
+                   [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region); },
+                   [&](page::Click& m) {
+                     if (m.action == "refresh") screen_.refresh();
+                   },
+                   [&](page::EmblemError& m) { screen_.emblemFailed(std::move(m.tier)); },
+               },
+               *message);
+  }
+
+  // Several changes in one turn of the loop give one drawing.
+  void scheduleRender() {
+    if (idle_ == 0) idle_ = g_idle_add(&MainScreenApp::onIdle, this);
+  }
+  static gboolean onIdle(gpointer self) {
+    auto* app = static_cast<MainScreenApp*>(self);
+    app->idle_ = 0;
+    app->render();
+    return G_SOURCE_REMOVE;
+  }
+  void render() {
+    if (!pageReady_) return; // the page asks for its first drawing when it has mounted
+    const std::string markup = html::serialize(renderMainScreen(screen_.state(), clock_.wallMs()));
+    bridge_.call("render", nlohmann::json::array({markup}));
+  }
+
+  PageBridge& bridge_;
+  SoupHttpClient http_;
+  GLibTimers timers_;
+  GLibClock clock_;
+  StatsClient client_{http_, timers_, clock_};
+  StaticDataVersionLoader versions_{http_};
+  MainScreen screen_{client_, versions_,
+                     MainScreen::Effects{
+                         [this] { scheduleRender(); },
+                         [this](std::string_view key, std::string_view value) {
+                           bridge_.call("store", nlohmann::json::array({key, value}));
+                         },
+                     }};
+  guint idle_ = 0;
+  bool pageReady_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<App> wireApplication(MainWindow&, PageBridge& bridge) {
+  return std::make_unique<MainScreenApp>(bridge);
+}
 
 } // namespace quillmere

@@ -1,12 +1,22 @@
 #pragma once
-// Where the main screen meets the shell: called once, after the window and
-// the bridge exist and before the page loads.
+// Where the main screen meets the shell: the page's messages drive the
+// screen, and every change of its state is drawn into the page once per turn
+// of the main loop.
+
+#include <memory>
 
 namespace quillmere {
 
 class MainWindow;
 class PageBridge;
 
-void wireApplication(MainWindow& window, PageBridge& bridge);
+class App {
+public:
+  virtual ~App() = default;
+};
+
+// Called once, after the window and the bridge exist and before the page
+// loads. The app lives as long as the returned object.
+[[nodiscard]] std::unique_ptr<App> wireApplication(MainWindow& window, PageBridge& bridge);
 
 } // namespace quillmere
