@@ -48,7 +48,8 @@ TEST(AppContext, WindowIconHasEveryEmbeddedSize) {
 TEST(AppContext, IconImagesThatDoNotDecodeAreLeftOut) {
   const auto icons = appIconPngs();
   ASSERT_FALSE(icons.empty());
-  std::vector<AssetBytes> pngs{AssetBytes{1, 2, 3}, AssetBytes(icons[0].png.begin(), icons[0].png.end()), AssetBytes{}};
+  std::vector<AssetBytes> pngs{AssetBytes{1, 2, 3}, AssetBytes(icons[0].png.begin(), icons[0].png.end()),
+                               AssetBytes{}};
   EXPECT_EQ(decodeIconImages(pngs).size(), 1u);
 }
 

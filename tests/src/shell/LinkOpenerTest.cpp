@@ -7,11 +7,13 @@
 namespace quillmere {
 namespace {
 
-std::string message(const std::string& url) { return R"({"type":"openExternal","url":")" + url + R"("})"; }
+std::string message(const std::string& url) {
+  return R"({"type":"openExternal","url":")" + url + R"("})";
+}
 
 TEST(LinkOpener, AcceptsTheFourExternalSchemes) {
-  for (const std::string url : {"https://example.com/a?b=c#d", "http://example.com/", "mailto:someone@example.com",
-                                "tel:+4912345", "HTTPS://EXAMPLE.COM/"}) {
+  for (const std::string url : {"https://example.com/a?b=c#d", "http://example.com/",
+                                "mailto:someone@example.com", "tel:+4912345", "HTTPS://EXAMPLE.COM/"}) {
     EXPECT_EQ(externalAddressOf(message(url)), url) << url;
   }
 }
@@ -25,9 +27,10 @@ TEST(LinkOpener, RefusesOtherSchemesAndMalformedAddresses) {
 }
 
 TEST(LinkOpener, RefusesMessagesOfAnotherShape) {
-  for (const std::string text : {R"("https://example.com/")", R"({"type":"open","url":"https://example.com/"})",
-                                 R"({"url":"https://example.com/"})", R"({"type":"openExternal","url":42})",
-                                 R"({"type":"openExternal"})", R"([1,2])", "not json", ""}) {
+  for (const std::string text :
+       {R"("https://example.com/")", R"({"type":"open","url":"https://example.com/"})",
+        R"({"url":"https://example.com/"})", R"({"type":"openExternal","url":42})",
+        R"({"type":"openExternal"})", R"([1,2])", "not json", ""}) {
     EXPECT_EQ(externalAddressOf(text), std::nullopt) << text;
   }
 }

@@ -25,7 +25,8 @@ TEST(PageCallScript, StringsCannotBreakOutOfTheirLiteral) {
 
 TEST(PageCallScript, ReplacesInvalidUtf8InsteadOfFailing) {
   const std::string broken = std::string("a") + static_cast<char>(0xff) + "b";
-  EXPECT_EQ(pageCallScript("show", nlohmann::json::array({broken})), "window.quillmere.show(\"a\xEF\xBF\xBD" "b\");");
+  EXPECT_EQ(pageCallScript("show", nlohmann::json::array({broken})), "window.quillmere.show(\"a\xEF\xBF\xBD"
+                                                                     "b\");");
 }
 
 TEST(PageCallScript, RefusesNamesThatAreNotIdentifiers) {

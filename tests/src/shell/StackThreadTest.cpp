@@ -1,5 +1,5 @@
-#include "shell/AppStartup.h"
 #include "shell/StackThread.h"
+#include "shell/AppStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,8 @@ TEST_F(WebProfileTest, ReportsAFolderThatCannotBeMade) {
     createProfileFolders(folders);
     FAIL() << "no error";
   } catch (const ProfileError& error) {
-    EXPECT_NE(std::string(error.what()).find((root_ / "file/app").string()), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find((root_ / "file/app").string()), std::string::npos)
+        << error.what();
   }
 }
 

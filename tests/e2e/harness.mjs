@@ -1,0 +1,198 @@
+// Shared pieces of the end-to-end tests: the app (automation build) driven by
+// WebKitWebDriver with a profile of its own, the stand-in service, and polling.
+
+import { spawn } from 'node:child_process';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Builder } from 'selenium-webdriver';
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+export const PRIVATE_ORIGIN = 'quillmere://app';
+export const STAND_IN_PORT = 8765;
+
+export function appPath() {
+  return process.env.QUILLMERE_APP ?? join(repoRoot, 'build/e2e/src/quillmere');
+}
+
+export function standInPath() {
+  return process.env.QUILLMERE_STANDIN ?? join(repoRoot, 'build/e2e/tools/stand-in/quillmere-standin');
+}
+
+// Polls until `condition` returns a truthy value and gives that value back.
+export async function waitFor(condition, { timeout = 15000, interval = 50, message = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await condition();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      const cause = lastError ? `: ${lastError.message}` : '';
+      throw new Error(`timed out after ${timeout} ms waiting for ${message}${cause}`);
+    }
+    await new Promise((done) => setTimeout(done, interval));
+  }
+}
+
+export async function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// A fresh folder that stands in for the user's XDG data, cache and config dirs.
+export async function makeProfileHome() {
+  return mkdtemp(join(tmpdir(), 'quillmere-e2e-'));
+}
+
+export async function removeProfileHome(home) {
+  await rm(home, { recursive: true, force: true, maxRetries: 5 });
+}
+
+export function xdgEnvironment(home) {
+  return {
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+  };
+}
+
+function exited(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => child.once('exit', () => done()));
+}
+
+async function stopProcess(child) {
+  if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  await exited(child);
+}
+
+// Parent and state of every process, from /proc.
+async function processTable() {
+  const table = new Map();
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      // The command name may hold spaces and parentheses; the fields after it do not.
+      const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      table.set(Number(name), { parent: Number(parent), state });
+    } catch {
+      // ended while we looked
+    }
+  }
+  return table;
+}
+
+// The process ids below `root`: the app and the web processes it started.
+async function descendants(root) {
+  const table = await processTable();
+  const found = [];
+  const queue = [root];
+  while (queue.length) {
+    const parent = queue.shift();
+    for (const [pid, entry] of table) {
+      if (entry.parent === parent) {
+        found.push(pid);
+        queue.push(pid);
+      }
+    }
+  }
+  return found;
+}
+
+async function allEnded(pids) {
+  const table = await processTable();
+  return pids.every((pid) => !table.has(pid) || table.get(pid).state === 'Z');
+}
+
+async function driverAnswers(port) {
+  try {
+    const response = await fetch(`http://127.0.0.1:${port}/status`);
+    return response.ok;
+  } catch {
+    return false;
+  }
+}
+
+// Starts WebKitWebDriver and, through it, the app with the given profile home.
+// Returns { driver, home, quit() }; quit() ends the session, waits until the
+// app and its web processes have ended, and stops the driver. The home stays,
+// so a later start can reuse it.
+export async function startApp({ home, env = {} } = {}) {
+  const port = await freePort();
+  const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, ...xdgEnvironment(home), ...env },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let driverLog = '';
+  webDriver.stderr.on('data', (chunk) => {
+    driverLog += chunk;
+  });
+  try {
+    await waitFor(() => driverAnswers(port), { timeout: 10000, message: 'WebKitWebDriver to answer' });
+    const driver = await new Builder()
+      .disableEnvironmentOverrides()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'Quillmere',
+        'webkitgtk:browserOptions': { binary: appPath(), args: [] },
+      })
+      .build();
+    await waitFor(async () => (await driver.executeScript('return document.readyState')) === 'complete', {
+      message: 'the page to load',
+    });
+    return {
+      driver,
+      home,
+      async quit() {
+        try {
+          const started = await descendants(webDriver.pid);
+          await driver.quit();
+          await waitFor(() => allEnded(started), { message: 'the app to end' });
+        } finally {
+          await stopProcess(webDriver);
+        }
+      },
+    };
+  } catch (error) {
+    await stopProcess(webDriver);
+    error.message += driverLog ? `\nWebKitWebDriver said:\n${driverLog}` : '';
+    throw error;
+  }
+}
+
+// Starts the stand-in service on its fixed port, the one the e2e build points at.
+export async function startStandIn({ port = STAND_IN_PORT } = {}) {
+  const child = spawn(standInPath(), [String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const ready = `listening on http://127.0.0.1:${port}`;
+  let output = '';
+  await new Promise((done, fail) => {
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      if (output.includes(ready)) done();
+    });
+    child.once('error', fail);
+    child.once('exit', (code, signal) => fail(new Error(`stand-in ended (${code ?? signal}) before it listened`)));
+  });
+  child.stdout.resume();
+  return {
+    url: `http://127.0.0.1:${port}`,
+    async stop() {
+      await stopProcess(child);
+    },
+  };
+}

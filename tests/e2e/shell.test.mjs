@@ -1,0 +1,327 @@
+// The desktop shell end to end: the real app (automation build) under Xvfb,
+// driven through WebKitWebDriver.
+
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { By, Key } from 'selenium-webdriver';
+
+import {
+  PRIVATE_ORIGIN,
+  appPath,
+  makeProfileHome,
+  removeProfileHome,
+  startApp,
+  waitFor,
+  xdgEnvironment,
+} from './harness.mjs';
+
+const run = promisify(execFile);
+const START_PAGE = `${PRIVATE_ORIGIN}/index.html`;
+
+// The top-level X windows called "Quillmere", with their sizes and places.
+async function quillmereWindows() {
+  const { stdout } = await run('xwininfo', ['-root', '-tree']);
+  return stdout
+    .split('\n')
+    .map((line) => line.match(/^\s*(0x[0-9a-f]+) "Quillmere": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/))
+    .filter(Boolean)
+    .map(([, id, width, height, x, y]) => ({ id, width: +width, height: +height, x: +x, y: +y }))
+    .filter((window) => window.width > 100); // not GTK's 10 x 10 leader window
+}
+
+// A stand-in for the system's default browser, mail and phone programs: it
+// writes each address it is given to a file in the profile home.
+async function installRecordingOpener(home) {
+  const xdg = xdgEnvironment(home);
+  const log = join(home, 'opened.txt');
+  const recorder = join(home, 'record-address');
+  await writeFile(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  await chmod(recorder, 0o755);
+  await mkdir(join(xdg.XDG_DATA_HOME, 'applications'), { recursive: true });
+  const schemes = ['http', 'https', 'mailto', 'tel', 'ftp'].map((s) => `x-scheme-handler/${s}`);
+  await writeFile(
+    join(xdg.XDG_DATA_HOME, 'applications', 'quillmere-e2e-opener.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Recording opener',
+      `Exec=${recorder} %u`,
+      `MimeType=${schemes.join(';')};`,
+      'NoDisplay=true',
+      '',
+    ].join('\n'),
+  );
+  await mkdir(xdg.XDG_CONFIG_HOME, { recursive: true });
+  await writeFile(
+    join(xdg.XDG_CONFIG_HOME, 'mimeapps.list'),
+    ['[Default Applications]', ...schemes.map((s) => `${s}=quillmere-e2e-opener.desktop`), ''].join('\n'),
+  );
+  return async () => {
+    try {
+      return (await readFile(log, 'utf8')).split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+}
+
+// A server outside the private origin that counts what reaches it.
+async function startRecordingServer() {
+  const hits = [];
+  const server = createServer((request, response) => {
+    hits.push(request.url);
+    response.end('<title>outside</title>outside');
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return { url: `http://127.0.0.1:${server.address().port}`, hits, close: () => server.close() };
+}
+
+async function pageUrl(driver) {
+  return driver.executeScript('return location.href');
+}
+
+describe('the main window', () => {
+  let home;
+  let app;
+  let openedAddresses;
+
+  before(async () => {
+    home = await makeProfileHome();
+    openedAddresses = await installRecordingOpener(home);
+    app = await startApp({ home });
+  });
+
+  after(async () => {
+    await app?.quit();
+    await removeProfileHome(home);
+  });
+
+  test('is one window titled Quillmere whatever the document title says', async () => {
+    await app.driver.executeScript("document.title = 'Something else'");
+    const windows = await waitFor(async () => {
+      const found = await quillmereWindows();
+      return found.length === 1 && found;
+    }, { message: 'the window to carry its title' });
+    assert.equal(windows.length, 1);
+    assert.equal(await app.driver.getTitle(), 'Something else');
+  });
+
+  test('shows the page at 1100 x 800 and cannot be made smaller than 720 x 500', async () => {
+    const { driver } = app;
+    assert.equal(await pageUrl(driver), START_PAGE);
+    assert.deepEqual(await driver.executeScript('return [innerWidth, innerHeight, devicePixelRatio]'), [1100, 800, 1]);
+
+    await driver.manage().window().setRect({ width: 400, height: 300 });
+    const smallest = await waitFor(async () => {
+      const [width, height] = await driver.executeScript('return [innerWidth, innerHeight]');
+      return width < 1100 && height < 800 && [width, height];
+    }, { message: 'the window to shrink' });
+    assert.deepEqual(smallest, [720, 500]);
+
+    await driver.manage().window().setRect({ width: 1100, height: 800 });
+    await waitFor(async () => (await driver.executeScript('return innerWidth')) === 1100, {
+      message: 'the window to grow back',
+    });
+  });
+
+  test('applies the stylesheet and loads the Barlow faces', async () => {
+    const { driver } = app;
+    const look = await driver.executeScript(`
+      const root = getComputedStyle(document.documentElement);
+      return { background: root.backgroundColor, font: getComputedStyle(document.body).fontFamily };`);
+    assert.equal(look.background, 'rgb(7, 17, 26)');
+    assert.match(look.font, /^"?Barlow"?,/);
+
+    const fonts = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      document.fonts.load('16px Barlow', 'Quillmere').then(async () => {
+        await document.fonts.ready;
+        const loaded = [...document.fonts].filter((face) => face.status === 'loaded')
+          .map((face) => face.family.replaceAll('"', ''));
+        done({ check: document.fonts.check('16px Barlow'), loaded });
+      }, (error) => done({ error: String(error) }));`);
+    assert.equal(fonts.error, undefined);
+    assert.equal(fonts.check, true);
+    assert.ok(fonts.loaded.includes('Barlow'), `loaded faces: ${fonts.loaded}`);
+  });
+
+  test('answers every request of the private origin from the asset store', async () => {
+    const { driver } = app;
+    const answers = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const text = async (path) => (await fetch(path)).text();
+        const css = document.querySelector('link[rel=stylesheet]').getAttribute('href');
+        const script = document.querySelector('script[type=module]').getAttribute('src');
+        const font = (await text(css)).match(/\\/assets\\/barlow-latin-400-normal-[^)"']+\\.woff2/)[0];
+        const document_ = await text('/index.html');
+        const paths = {
+          root: '${PRIVATE_ORIGIN}', slash: '/', query: '/index.html?region=euw#top', folder: '/assets/',
+          encodedSlash: '/ranks%2Fgold.png', capitals: '/RANKS/GOLD.PNG', missingEmblem: '/ranks/unranked.png',
+          missingSvg: '/nothing-here.svg', note: '/ranks/README.md', font, css, script,
+        };
+        const result = {};
+        for (const [name, path] of Object.entries(paths)) {
+          const response = await fetch(path);
+          const body = new Uint8Array(await response.arrayBuffer());
+          result[name] = {
+            status: response.status,
+            type: response.headers.get('content-type'),
+            allowOrigin: response.headers.get('access-control-allow-origin'),
+            isDocument: new TextDecoder().decode(body) === document_,
+            isPng: body[0] === 0x89 && String.fromCharCode(...body.slice(1, 4)) === 'PNG',
+            isWoff2: String.fromCharCode(...body.slice(0, 4)) === 'wOF2',
+          };
+        }
+        return result;
+      })().then(done, (error) => done({ error: String(error) }));`);
+    assert.equal(answers.error, undefined, answers.error);
+
+    const expected = {
+      root: { type: 'text/html', isDocument: true },
+      slash: { type: 'text/html', isDocument: true },
+      query: { type: 'text/html', isDocument: true },
+      folder: { type: 'text/html', isDocument: true },
+      encodedSlash: { type: 'image/png', isPng: true },
+      capitals: { type: 'text/html', isDocument: true },
+      missingEmblem: { type: 'text/html', isDocument: true },
+      missingSvg: { type: 'image/svg+xml', isDocument: true },
+      note: { type: 'text/html', isDocument: false },
+      font: { type: 'application/font-woff', isWoff2: true },
+      css: { type: 'text/css', isDocument: false },
+      script: { type: 'text/javascript', isDocument: false },
+    };
+    for (const [name, want] of Object.entries(expected)) {
+      const got = answers[name];
+      assert.equal(got.status, 200, name);
+      assert.equal(got.allowOrigin, PRIVATE_ORIGIN, name);
+      for (const [key, value] of Object.entries(want)) assert.equal(got[key], value, `${name}.${key}`);
+    }
+  });
+
+  test('hands outside links to the system and leaves every other click alone', async () => {
+    const { driver } = app;
+    await driver.executeScript(`
+      document.body.insertAdjacentHTML('beforeend',
+        '<p id="links"><a id="ftp" href="ftp://example.com/file" target="_blank">ftp</a> ' +
+        '<a id="plain" href="https://example.com/plain">plain</a> ' +
+        '<a id="handled" href="https://example.com/handled" target="_blank">handled</a> ' +
+        '<a id="blank" href="https://example.com/blank" target="_blank">blank</a></p>');
+      document.getElementById('handled').addEventListener('click', (event) => event.preventDefault());`);
+
+    // Not taken over: another protocol, a plain click, a click the page handled itself.
+    await driver.findElement(By.id('ftp')).click();
+    await driver.findElement(By.id('plain')).click();
+    await driver.findElement(By.id('handled')).click();
+    // Taken over: target _blank, and Ctrl on any link.
+    await driver.findElement(By.id('blank')).click();
+    await driver.actions().keyDown(Key.CONTROL).click(driver.findElement(By.id('plain'))).keyUp(Key.CONTROL).perform();
+
+    const opened = await waitFor(async () => {
+      const addresses = await openedAddresses();
+      return addresses.length >= 2 && addresses;
+    }, { message: 'the system opener to receive the addresses' });
+    assert.deepEqual([...opened].sort(), ['https://example.com/blank', 'https://example.com/plain']);
+    assert.equal(await pageUrl(driver), START_PAGE);
+  });
+
+  test('refuses to navigate away from the private origin', async () => {
+    const { driver } = app;
+    const outside = await startRecordingServer();
+    try {
+      await driver.executeScript('window.stillHere = true');
+      await driver.executeScript(`location.href = '${outside.url}/navigated'`);
+      const opened = await driver.executeScript(`return window.open('${outside.url}/opened') === null`);
+      await driver.executeScript(`location.href = 'quillmere://elsewhere/'`);
+      // A navigation inside the origin comes after the refused ones, so once it
+      // has loaded, they have been decided.
+      await driver.executeScript(`location.href = '/index.html?after'`);
+      await waitFor(async () => (await pageUrl(driver)) === `${START_PAGE}?after`, {
+        message: 'the navigation inside the origin',
+      });
+      assert.deepEqual(outside.hits, []);
+      assert.equal(opened, true);
+      assert.equal(await pageUrl(driver), `${START_PAGE}?after`);
+    } finally {
+      outside.close();
+    }
+  });
+});
+
+describe('the profile', () => {
+  test('keeps local storage across a restart', async () => {
+    const home = await makeProfileHome();
+    try {
+      const first = await startApp({ home });
+      await first.driver.executeScript("localStorage.setItem('quillmere.e2e', 'kept across restarts')");
+      await first.quit();
+
+      const second = await startApp({ home });
+      try {
+        const value = await second.driver.executeScript("return localStorage.getItem('quillmere.e2e')");
+        assert.equal(value, 'kept across restarts');
+      } finally {
+        await second.quit();
+      }
+    } finally {
+      await removeProfileHome(home);
+    }
+  });
+});
+
+describe('the process', () => {
+  // Starts the app directly, with no driver, and collects how it ends.
+  function launch(env) {
+    const child = spawn(appPath(), [], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    child.stdout.on('data', (chunk) => (output += chunk));
+    child.stderr.on('data', (chunk) => (output += chunk));
+    const ended = new Promise((done) => child.once('exit', (code, signal) => done({ code, signal, output })));
+    return { child, ended };
+  }
+
+  test('ends with status 0 and writes nothing when the window is closed', async () => {
+    const home = await makeProfileHome();
+    const { child, ended } = launch(xdgEnvironment(home));
+    try {
+      const [window] = await waitFor(async () => {
+        const found = await quillmereWindows();
+        return found.length === 1 && found;
+      }, { message: 'the window to appear' });
+      // The header bar's close button sits at its right end.
+      await waitFor(async () => {
+        const x = window.x + window.width - 30;
+        const y = window.y + 25;
+        await run('xdotool', ['mousemove', String(x), String(y), 'click', '1']);
+        return child.exitCode !== null || child.signalCode !== null;
+      }, { interval: 500, message: 'the close button to end the app' });
+      const { code, signal, output } = await ended;
+      assert.equal(signal, null);
+      assert.equal(code, 0);
+      assert.equal(output, '');
+    } finally {
+      child.kill();
+      await removeProfileHome(home);
+    }
+  });
+
+  test('stops with "Failed to setup app" when the profile folder cannot be made', async () => {
+    const home = await makeProfileHome();
+    try {
+      const blocker = join(home, 'not-a-folder');
+      await writeFile(blocker, '');
+      const { ended } = launch({ ...xdgEnvironment(home), XDG_DATA_HOME: blocker });
+      const { code, output } = await ended;
+      assert.notEqual(code, 0);
+      assert.match(output, /^Failed to setup app: cannot create the profile folder .*not-a-folder/m);
+    } finally {
+      await removeProfileHome(home);
+    }
+  });
+});
