@@ -1,0 +1,218 @@
+// The main screen end to end: the real app against the stand-in service.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+
+const WAITING = 'Fetching matches from Riot. The first lookup takes a few seconds.';
+
+let service;
+before(async () => {
+  service = await startStandIn();
+});
+after(async () => {
+  await service?.stop();
+});
+
+// The request targets the stand-in service has answered so far.
+async function requestsSeen() {
+  const response = await fetch(`${service.url}/__requests`);
+  return response.json();
+}
+
+// A Riot ID the service has not seen in this run, so its first lookup is queued.
+let fresh = 0;
+const freshName = (base) => `${base}${process.pid}x${++fresh}`;
+
+function page(driver) {
+  const find = (css) => driver.findElement(By.css(css));
+  const text = (css) => driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? null`, css);
+  return {
+    find,
+    text,
+    async search(riotId) {
+      const input = await find('#riot-id');
+      await input.clear();
+      await input.sendKeys(riotId, Key.ENTER);
+    },
+    waitForText(css, expected, timeout) {
+      return waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
+    },
+    searchDisabled: () => driver.executeScript(`return document.querySelector('button[type=submit]').disabled`),
+  };
+}
+
+describe('the main screen', () => {
+  let home;
+  let app;
+  let ui;
+  before(async () => {
+    home = await makeProfileHome();
+    app = await startApp({ home });
+    ui = page(app.driver);
+  });
+  after(async () => {
+    await app?.quit();
+    await removeProfileHome(home);
+  });
+
+  test('starts idle', async () => {
+    await ui.waitForText('.empty-title', 'Find a player');
+    assert.equal(await ui.text('.empty .muted'), 'Search a Riot ID to see their rank, recent form and match history.');
+    assert.equal(await ui.searchDisabled(), false);
+  });
+
+  test('shows the waiting text for a queued player, then the player, with Search disabled throughout', async () => {
+    const name = freshName('Vorin');
+    await ui.search(`${name}#KR1`);
+    await ui.waitForText('p.status', WAITING);
+    assert.equal(await ui.searchDisabled(), true);
+    // Enter while loading starts nothing.
+    await (await ui.find('#riot-id')).sendKeys(Key.ENTER);
+    await ui.waitForText('.player-name', `${name}#KR1`, 20000);
+    assert.equal(await ui.text('.player-tag'), '#KR1');
+    assert.match(await ui.text('.profile-meta'), /^Updated /);
+    assert.equal(await ui.searchDisabled(), false);
+    const lookups = (await requestsSeen()).filter((target) => target.startsWith(`/v1/players/euw1/${name}/`));
+    assert.equal(lookups.length, 2, 'one lookup before the job and one after it');
+  });
+
+  test('says when a Riot ID is not found', async () => {
+    await ui.search('notfound#EUW');
+    await ui.waitForText('.status-error', 'Riot ID not found. Check the spelling, the tag and the region.');
+  });
+
+  test('refuses a malformed Riot ID without asking the service', async () => {
+    const before = (await requestsSeen()).length;
+    await ui.search('JustAName');
+    await ui.waitForText('#search-error', 'Enter a Riot ID as Name#TAG, for example Vorin#KR1.');
+    const input = await ui.find('#riot-id');
+    assert.equal(await input.getAttribute('aria-invalid'), 'true');
+    assert.equal(await input.getAttribute('aria-describedby'), 'search-error');
+    // Typing leaves the message; a valid search removes it.
+    await input.sendKeys('#EUW');
+    assert.equal(await ui.text('#search-error'), 'Enter a Riot ID as Name#TAG, for example Vorin#KR1.');
+    await ui.search('instant#EUW');
+    await ui.waitForText('.player-name', 'instant#EUW');
+    assert.equal(await ui.text('#search-error'), null);
+    assert.equal(await input.getAttribute('aria-invalid'), 'false');
+    const since = (await requestsSeen()).slice(before);
+    assert.ok(since.every((target) => !target.includes('JustAName')), since.join(', '));
+  });
+
+  test('shows a name full of markup as text', async () => {
+    const name = '<b>x</b>&"<img src=x>';
+    await ui.search(`instant${name}#EUW`);
+    await ui.waitForText('.player-name', `instant${name}#EUW`);
+    const markup = await app.driver.executeScript(`return document.querySelector('.player-name').children.length`);
+    assert.equal(markup, 1, 'only the tag span is an element');
+  });
+
+  test('updates the shown player', async () => {
+    await ui.search('instant#UPD');
+    await ui.waitForText('.player-name', 'instant#UPD');
+    const before = (await requestsSeen()).length;
+    await (await ui.find('.profile-refresh')).click();
+    await ui.waitForText('.profile-refresh', 'Updating…');
+    assert.equal(await (await ui.find('.profile-refresh')).getAttribute('disabled'), 'true');
+    await waitFor(async () => (await requestsSeen()).slice(before).some((t) => /\/refresh$/.test(t)), {
+      message: 'the update request to reach the service',
+    });
+    await ui.waitForText('.profile-refresh', 'Update', 20000);
+    assert.equal(await ui.text('.status-error'), null);
+  });
+});
+
+describe('the region', () => {
+  test('is remembered from the last valid search across a restart', async () => {
+    const home = await makeProfileHome();
+    try {
+      let app = await startApp({ home });
+      let ui = page(app.driver);
+      assert.equal(await (await ui.find('#region')).getAttribute('value'), 'euw1');
+      await (await ui.find('#region option[value="kr"]')).click();
+      await ui.search('instant#KR1');
+      await ui.waitForText('.player-name', 'instant#KR1');
+      // Picking without searching stores nothing.
+      await (await ui.find('#region option[value="na1"]')).click();
+      await app.quit();
+
+      app = await startApp({ home });
+      ui = page(app.driver);
+      await waitFor(async () => (await (await ui.find('#region')).getAttribute('value')) === 'kr', {
+        message: 'the stored region to be selected',
+      });
+      await app.quit();
+    } finally {
+      await removeProfileHome(home);
+    }
+  });
+});
+
+describe('the layout breakpoints', () => {
+  let home;
+  let app;
+  before(async () => {
+    home = await makeProfileHome();
+    app = await startApp({ home });
+  });
+  after(async () => {
+    await app?.quit();
+    await removeProfileHome(home);
+  });
+
+  // Computed styles of a few elements in a frame of the document that is
+  // exactly `width` CSS pixels wide.
+  async function stylesAt(width) {
+    return app.driver.executeAsyncScript(
+      `const [width, done] = arguments;
+       const frame = document.createElement('iframe');
+       frame.style.cssText = 'position:absolute;border:0;top:0;left:0;height:600px;width:' + width + 'px';
+       frame.onload = () => {
+         const doc = frame.contentDocument;
+         const ready = () => {
+           doc.body.innerHTML = '<div class="app"><header class="topbar"></header><main class="content">' +
+             '<div class="layout"><aside class="sidebar"></aside><div></div></div></main></div>';
+           const style = (css) => frame.contentWindow.getComputedStyle(doc.querySelector(css));
+           const result = {
+             viewport: frame.contentWindow.innerWidth,
+             columns: style('.layout').gridTemplateColumns,
+             topbarWrap: style('.topbar').flexWrap,
+             topbarPadding: style('.topbar').padding,
+             contentPadding: style('.content').padding,
+           };
+           frame.remove();
+           done(result);
+         };
+         if (doc.styleSheets.length > 0) ready(); else doc.querySelector('link[rel=stylesheet]').onload = ready;
+       };
+       frame.src = '/index.html?frame';
+       document.body.appendChild(frame);`,
+      width,
+    );
+  }
+
+  test('puts the sidebar above the match history at 1000 px and beside it at 1001 px', async () => {
+    const narrow = await stylesAt(1000);
+    assert.equal(narrow.viewport, 1000);
+    assert.equal(narrow.columns.split(' ').length, 1, narrow.columns);
+    const wide = await stylesAt(1001);
+    assert.equal(wide.viewport, 1001);
+    assert.equal(wide.columns.split(' ')[0], '290px', wide.columns);
+    assert.equal(wide.columns.split(' ').length, 2, wide.columns);
+  });
+
+  test('narrows the top bar and content at 760 px but not at 761 px', async () => {
+    const narrow = await stylesAt(760);
+    assert.equal(narrow.topbarWrap, 'wrap');
+    assert.equal(narrow.topbarPadding, '12px 16px');
+    assert.equal(narrow.contentPadding, '20px 16px 40px');
+    const wide = await stylesAt(761);
+    assert.equal(wide.topbarWrap, 'nowrap');
+    assert.equal(wide.topbarPadding, '14px 32px');
+    assert.equal(wide.contentPadding, '28px 32px 56px');
+  });
+});
