@@ -102,14 +102,17 @@ describe('the main window', () => {
     await removeProfileHome(home);
   });
 
-  test('is one window titled Quillmere whatever the document title says', async () => {
+  test('is one window titled Quillmere whatever the document title says, with the app icon', async () => {
     await app.driver.executeScript("document.title = 'Something else'");
-    const windows = await waitFor(async () => {
+    const [window] = await waitFor(async () => {
       const found = await quillmereWindows();
       return found.length === 1 && found;
     }, { message: 'the window to carry its title' });
-    assert.equal(windows.length, 1);
     assert.equal(await app.driver.getTitle(), 'Something else');
+
+    const { stdout } = await run('xprop', ['-id', window.id, '_NET_WM_ICON', 'WM_WINDOW_ROLE']);
+    for (const size of [16, 32, 48]) assert.match(stdout, new RegExp(`Icon \\(${size} x ${size}\\)`));
+    assert.match(stdout, /WM_WINDOW_ROLE\(STRING\) = "main"/);
   });
 
   test('shows the page at 1100 x 800 and cannot be made smaller than 720 x 500', async () => {
