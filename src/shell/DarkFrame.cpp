@@ -12,6 +12,13 @@ constexpr const char* kFrameCss = R"css(
 window.quillmere-window, window.quillmere-window decoration {
   background-color: #07111a;
 }
+window.quillmere-window decoration, window.quillmere-window decoration:backdrop {
+  border-color: #1f3647;
+}
+/* Without a compositor GTK draws the frame as an inset band of its own colour. */
+window.quillmere-window.solid-csd decoration, window.quillmere-window.solid-csd decoration:backdrop {
+  box-shadow: inset 0 0 0 3px #07111a;
+}
 window.quillmere-window headerbar,
 window.quillmere-window headerbar:backdrop {
   background-image: none;

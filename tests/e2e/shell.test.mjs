@@ -35,6 +35,12 @@ async function quillmereWindows() {
     .filter((window) => window.width > 100); // not GTK's 10 x 10 leader window
 }
 
+// The colour of one pixel of the screen, as #RRGGBB.
+async function screenPixel(x, y) {
+  const { stdout } = await run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
+  return stdout.match(/#[0-9A-F]{6}/i)?.[0].toUpperCase();
+}
+
 // A stand-in for the system's default browser, mail and phone programs: it
 // writes each address it is given to a file in the profile home.
 async function installRecordingOpener(home) {
@@ -297,11 +303,15 @@ describe('the process', () => {
         const found = await quillmereWindows();
         return found.length === 1 && found;
       }, { message: 'the window to appear' });
-      // The header bar's close button sits at its right end.
+      // The header bar's close button sits at its right end. The pointer comes
+      // from outside the window each time, so the button sees it enter.
+      const button = [window.x + window.width - 30, window.y + 25];
+      const outside = [window.x + window.width + 20, window.y + window.height + 20];
+      await waitFor(async () => (await screenPixel(window.x + 300, window.y + 20)) === '#07111A', {
+        message: 'the header bar to be drawn',
+      });
       await waitFor(async () => {
-        const x = window.x + window.width - 30;
-        const y = window.y + 25;
-        await run('xdotool', ['mousemove', String(x), String(y), 'click', '1']);
+        await run('xdotool', ['mousemove', ...outside.map(String), 'mousemove', ...button.map(String), 'click', '1']);
         return child.exitCode !== null || child.signalCode !== null;
       }, { interval: 500, message: 'the close button to end the app' });
       const { code, signal, output } = await ended;
@@ -310,6 +320,33 @@ describe('the process', () => {
       assert.equal(output, '');
     } finally {
       child.kill();
+      await removeProfileHome(home);
+    }
+  });
+
+  test('draws a dark header bar and frame under a light desktop theme', async () => {
+    const home = await makeProfileHome();
+    const { child, ended } = launch({ ...xdgEnvironment(home), GTK_THEME: 'Adwaita:light' });
+    try {
+      const [window] = await waitFor(async () => {
+        const found = await quillmereWindows();
+        return found.length === 1 && found;
+      }, { message: 'the window to appear' });
+      const darkest = '#07111A'; // the page's deepest background
+      const places = {
+        headerBar: [window.x + Math.floor(window.width / 4), window.y + 20],
+        leftFrame: [window.x + 2, window.y + Math.floor(window.height / 2)],
+        bottomFrame: [window.x + Math.floor(window.width / 2), window.y + window.height - 3],
+      };
+      const colours = await waitFor(async () => {
+        const seen = {};
+        for (const [name, [x, y]] of Object.entries(places)) seen[name] = await screenPixel(x, y);
+        return Object.values(seen).every((colour) => colour === darkest) && seen;
+      }, { message: 'the frame to be drawn dark' });
+      assert.deepEqual(colours, { headerBar: darkest, leftFrame: darkest, bottomFrame: darkest });
+    } finally {
+      child.kill();
+      await ended;
       await removeProfileHome(home);
     }
   });
