@@ -15,7 +15,8 @@ bool isVoidElement(std::string_view tag) {
   return false;
 }
 
-void appendEscapedText(std::string& out, std::string_view text) {
+// Text escapes & < >; attribute values also escape the quote that ends them.
+void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
   for (char c : text) {
     switch (c) {
     case '&':
@@ -27,26 +28,8 @@ void appendEscapedText(std::string& out, std::string_view text) {
     case '>':
       out += "&gt;";
       break;
-    default:
-      out += c;
-    }
-  }
-}
-
-void appendEscapedAttribute(std::string& out, std::string_view value) {
-  for (char c : value) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
     case '"':
-      out += "&quot;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
+      out += inAttribute ? "&quot;" : "\"";
       break;
     default:
       out += c;
@@ -64,7 +47,7 @@ void appendElement(std::string& out, const Element& element) {
     out += attribute.name;
     if (attribute.value) {
       out += "=\"";
-      appendEscapedAttribute(out, *attribute.value);
+      appendEscaped(out, *attribute.value, /*inAttribute=*/true);
       out += '"';
     }
   }
@@ -82,7 +65,7 @@ void appendNode(std::string& out, const Node& node) {
   if (const Element* element = node.element()) {
     appendElement(out, *element);
   } else if (const Text* text = node.text()) {
-    appendEscapedText(out, text->text);
+    appendEscaped(out, text->text, /*inAttribute=*/false);
   }
 }
 
