@@ -126,6 +126,48 @@ describe('the main screen', () => {
   });
 });
 
+describe('the page bridge', () => {
+  let home;
+  let app;
+  before(async () => {
+    home = await makeProfileHome();
+    app = await startApp({ home });
+    await page(app.driver).waitForText('.empty-title', 'Find a player');
+  });
+  after(async () => {
+    await app?.quit();
+    await removeProfileHome(home);
+  });
+
+  test('keeps the focused input, its value and its caret across a redraw', async () => {
+    const kept = await app.driver.executeScript(`
+      const input = document.getElementById('riot-id');
+      input.focus();
+      input.value = 'Typed#Now';
+      input.setSelectionRange(2, 4);
+      const stale = document.getElementById('root').innerHTML.replace(/value="[^"]*"/, 'value="Stale"');
+      window.quillmere.render(stale);
+      const now = document.getElementById('riot-id');
+      return [now === input, now === document.activeElement, now.value, now.selectionStart, now.selectionEnd];`);
+    assert.deepEqual(kept, [true, true, 'Typed#Now', 2, 4]);
+  });
+
+  test('keeps a game image that failed to load hidden, in its box, across redraws', async () => {
+    const markup = await app.driver.executeScript(`
+      const html = document.getElementById('root').innerHTML +
+        '<img id="broken" src="/cdn/no-such-image.png" alt="" width="40" height="40">';
+      window.quillmere.render(html);
+      return html;`);
+    const visibility = () => app.driver.executeScript(`return document.getElementById('broken').style.visibility`);
+    await waitFor(async () => (await visibility()) === 'hidden', { message: 'the broken image to hide' });
+    const after = await app.driver.executeScript(`
+      window.quillmere.render(arguments[0]);
+      const img = document.getElementById('broken');
+      return [img.style.visibility, img.offsetWidth, img.offsetHeight];`, markup);
+    assert.deepEqual(after, ['hidden', 40, 40]);
+  });
+});
+
 describe('the region', () => {
   test('is remembered from the last valid search across a restart', async () => {
     const home = await makeProfileHome();
