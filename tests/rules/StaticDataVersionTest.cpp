@@ -6,24 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FakeHttpClient.h"
+
 namespace quillmere {
 namespace {
 
-// Records every request; the test decides when and how each one is answered.
-class FakeHttp : public HttpClient {
-public:
-  void send(HttpRequest request, Done done) override {
-    requests.push_back(std::move(request));
-    pending.push_back(std::move(done));
-  }
-  void answer(std::size_t index, std::optional<HttpResponse> response) {
-    Done done = std::move(pending.at(index));
-    done(std::move(response));
-  }
-
-  std::vector<HttpRequest> requests;
-  std::vector<Done> pending;
-};
+using FakeHttp = testing::FakeHttpClient;
 
 // An HttpClient whose answer comes back before send returns.
 class InstantHttp : public HttpClient {
@@ -73,20 +61,20 @@ TEST(StaticDataVersion, OneRequestServesEarlyAndLateCallers) {
   Caller a = await(loader.load(), first);
   Caller b = await(loader.load(), second);
 
-  ASSERT_EQ(http.requests.size(), 1u);
-  EXPECT_EQ(http.requests[0].method, "GET");
-  EXPECT_EQ(http.requests[0].url, "https://cdn.test/api/versions.json");
-  EXPECT_TRUE(http.requests[0].headers.empty());
+  ASSERT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.sent[0].method, "GET");
+  EXPECT_EQ(http.sent[0].url, "https://cdn.test/api/versions.json");
+  EXPECT_TRUE(http.sent[0].headers.empty());
   EXPECT_FALSE(first);
   EXPECT_FALSE(second);
 
-  http.answer(0, ok(R"(["15.22.1", "15.21.1", "15.20.1"])"));
+  http.reply(ok(R"(["15.22.1", "15.21.1", "15.20.1"])"));
   EXPECT_EQ(first, "15.22.1");
   EXPECT_EQ(second, "15.22.1");
 
   Caller c = await(loader.load(), late);
   EXPECT_EQ(late, "15.22.1");
-  EXPECT_EQ(http.requests.size(), 1u);
+  EXPECT_EQ(http.sent.size(), 1u);
 }
 
 TEST(StaticDataVersion, DefaultsToTheBuildTimeCdn) {
@@ -94,8 +82,8 @@ TEST(StaticDataVersion, DefaultsToTheBuildTimeCdn) {
   StaticDataVersionLoader loader(http);
   std::optional<std::string> version;
   Caller a = await(loader.load(), version);
-  ASSERT_EQ(http.requests.size(), 1u);
-  EXPECT_EQ(http.requests[0].url, std::string(cdnBaseUrl()) + "/api/versions.json");
+  ASSERT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.sent[0].url, std::string(cdnBaseUrl()) + "/api/versions.json");
 }
 
 TEST(StaticDataVersion, UnusableAnswersFallBack) {
@@ -117,7 +105,7 @@ TEST(StaticDataVersion, UnusableAnswersFallBack) {
     StaticDataVersionLoader loader(http, "https://cdn.test");
     std::optional<std::string> version;
     Caller a = await(loader.load(), version);
-    http.answer(0, response);
+    http.reply(response);
     EXPECT_EQ(version, expected) << (response ? response->body : "(no answer)");
   }
 }
@@ -127,12 +115,12 @@ TEST(StaticDataVersion, FailureIsNotRetried) {
   StaticDataVersionLoader loader(http, "https://cdn.test");
   std::optional<std::string> first, later;
   Caller a = await(loader.load(), first);
-  http.answer(0, std::nullopt);
+  http.reply(std::nullopt);
   EXPECT_EQ(first, "15.21.1");
 
   Caller b = await(loader.load(), later);
   EXPECT_EQ(later, "15.21.1");
-  EXPECT_EQ(http.requests.size(), 1u);
+  EXPECT_EQ(http.sent.size(), 1u);
 }
 
 TEST(StaticDataVersion, DroppedCallerIsNotResumed) {
@@ -141,7 +129,7 @@ TEST(StaticDataVersion, DroppedCallerIsNotResumed) {
   std::optional<std::string> dropped, kept;
   { Caller gone = await(loader.load(), dropped); }
   Caller stays = await(loader.load(), kept);
-  http.answer(0, ok(R"(["15.22.1"])"));
+  http.reply(ok(R"(["15.22.1"])"));
   EXPECT_FALSE(dropped);
   EXPECT_EQ(kept, "15.22.1");
 }
@@ -154,7 +142,7 @@ TEST(StaticDataVersion, WaitersOutliveTheLoader) {
     StaticDataVersionLoader loader(http, "https://cdn.test");
     caller.emplace(await(loader.load(), version));
   }
-  http.answer(0, ok(R"(["15.22.1"])"));
+  http.reply(ok(R"(["15.22.1"])"));
   EXPECT_EQ(version, "15.22.1");
 }
 

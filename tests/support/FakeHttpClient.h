@@ -19,8 +19,15 @@ public:
   [[nodiscard]] bool hasPending() const { return !pending.empty(); }
   [[nodiscard]] const HttpRequest& next() const { return pending.front().request; }
 
-  void answer(int status, std::string body = "") { complete(HttpResponse{status, std::move(body)}); }
-  void failNoAnswer() { complete(std::nullopt); }
+  void answer(int status, std::string body = "") { reply(HttpResponse{status, std::move(body)}); }
+  void failNoAnswer() { reply(std::nullopt); }
+  // Completes the oldest pending request with this outcome.
+  void reply(std::optional<HttpResponse> response) {
+    if (pending.empty()) throw std::logic_error("no request is pending");
+    Pending p = std::move(pending.front());
+    pending.pop_front();
+    p.done(std::move(response));
+  }
 
   std::vector<HttpRequest> sent;
 
@@ -29,12 +36,6 @@ private:
     HttpRequest request;
     Done done;
   };
-  void complete(std::optional<HttpResponse> response) {
-    if (pending.empty()) throw std::logic_error("no request is pending");
-    Pending p = std::move(pending.front());
-    pending.pop_front();
-    p.done(std::move(response));
-  }
   std::deque<Pending> pending;
 };
 
