@@ -1,5 +1,6 @@
 #include "rules/MatchFigures.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -33,40 +34,33 @@ KdaGrade kdaGrade(double kills, double deaths, double assists) {
   return KdaGrade::Poor;
 }
 
+namespace {
+
+// The data-quality value and the badge label of each grade, in grade order.
+struct GradeNames {
+  std::string_view key;
+  std::string_view label;
+};
+constexpr std::array<GradeNames, 6> kGradeNames{{{"poor", "Poor"},
+                                                 {"common", "Common"},
+                                                 {"uncommon", "Uncommon"},
+                                                 {"rare", "Rare"},
+                                                 {"epic", "Epic"},
+                                                 {"legendary", "Legendary"}}};
+
+const GradeNames& namesOf(KdaGrade grade) {
+  const auto index = static_cast<std::size_t>(grade);
+  return index < kGradeNames.size() ? kGradeNames[index] : kGradeNames.front();
+}
+
+} // namespace
+
 std::string_view kdaGradeKey(KdaGrade grade) {
-  switch (grade) {
-  case KdaGrade::Poor:
-    return "poor";
-  case KdaGrade::Common:
-    return "common";
-  case KdaGrade::Uncommon:
-    return "uncommon";
-  case KdaGrade::Rare:
-    return "rare";
-  case KdaGrade::Epic:
-    return "epic";
-  case KdaGrade::Legendary:
-    return "legendary";
-  }
-  return "poor";
+  return namesOf(grade).key;
 }
 
 std::string_view kdaGradeLabel(KdaGrade grade) {
-  switch (grade) {
-  case KdaGrade::Poor:
-    return "Poor";
-  case KdaGrade::Common:
-    return "Common";
-  case KdaGrade::Uncommon:
-    return "Uncommon";
-  case KdaGrade::Rare:
-    return "Rare";
-  case KdaGrade::Epic:
-    return "Epic";
-  case KdaGrade::Legendary:
-    return "Legendary";
-  }
-  return "Poor";
+  return namesOf(grade).label;
 }
 
 std::string csPerMinute(double cs, double durationS) {
