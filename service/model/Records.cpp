@@ -1,0 +1,81 @@
+#include "model/Records.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace quillmere::service {
+namespace {
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return out;
+}
+
+constexpr std::array<std::pair<JobKind, std::string_view>, 2> kKindNames{{
+    {JobKind::lookup, "lookup"},
+    {JobKind::refresh, "refresh"},
+}};
+constexpr std::array<std::pair<JobState, std::string_view>, 4> kStateNames{{
+    {JobState::queued, "queued"},
+    {JobState::running, "running"},
+    {JobState::done, "done"},
+    {JobState::failed, "failed"},
+}};
+
+template <typename E, std::size_t N>
+std::string_view nameIn(const std::array<std::pair<E, std::string_view>, N>& table, E value) {
+  for (const auto& [entry, name] : table)
+    if (entry == value) return name;
+  return {};
+}
+
+template <typename E, std::size_t N>
+std::optional<E> valueIn(const std::array<std::pair<E, std::string_view>, N>& table, std::string_view name) {
+  for (const auto& [entry, entryName] : table)
+    if (entryName == name) return entry;
+  return std::nullopt;
+}
+
+} // namespace
+
+std::string riotIdKey(const RiotId& id) {
+  return asciiLower(id.gameName) + "#" + asciiLower(id.tagLine);
+}
+
+bool tracksLpHistory(std::string_view queueType) {
+  return queueType == kSoloQueue || queueType == kFlexQueue;
+}
+
+bool differsFrom(const Standing& now, const std::optional<LpSample>& last) {
+  return !last || last->tier != now.tier || last->rank != now.rank || last->lp != now.lp;
+}
+
+std::string_view nameOf(JobKind kind) {
+  return nameIn(kKindNames, kind);
+}
+std::string_view nameOf(JobState state) {
+  return nameIn(kStateNames, state);
+}
+std::optional<JobKind> jobKindNamed(std::string_view name) {
+  return valueIn(kKindNames, name);
+}
+std::optional<JobState> jobStateNamed(std::string_view name) {
+  return valueIn(kStateNames, name);
+}
+
+JobRequest JobRequest::lookup(std::string region, RiotId id) {
+  return {JobKind::lookup, std::move(region), std::move(id), {}};
+}
+
+JobRequest JobRequest::refresh(std::string region, std::string puuid) {
+  return {JobKind::refresh, std::move(region), {}, std::move(puuid)};
+}
+
+std::string JobRequest::dedupeKey() const {
+  return kind == JobKind::lookup ? "lookup:" + region + ":" + riotIdKey(riotId) : "refresh:" + puuid;
+}
+
+} // namespace quillmere::service

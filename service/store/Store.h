@@ -1,0 +1,88 @@
+#pragma once
+// The one storage interface of the service. Every operation is atomic on its
+// own and safe to call from any thread; several service instances may share
+// one database, so nothing here relies on state kept in the process.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Records.h"
+#include "store/RateBudget.h"
+
+namespace quillmere::service {
+
+// The database could not be used (gone, locked too long, full). Callers
+// answer 503 or leave a job to be taken up again.
+class StoreUnavailable : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Enqueued {
+  std::int64_t jobId = 0;
+  bool created = false; // false: a pending job for the same thing was reused
+};
+
+class Store {
+public:
+  virtual ~Store() = default;
+
+  // Jobs. The job table is the queue.
+
+  // Queues a job unless one with the same dedupe key is queued or running;
+  // either way yields the pending job's id.
+  [[nodiscard]] virtual Enqueued enqueueJob(const JobRequest& request, TimeMs now) = 0;
+  // Takes the oldest queued job, or a running one whose lease has run out
+  // (its worker died), marks it running for `worker` until `leaseUntil` and
+  // counts the attempt. Two callers never get the same job.
+  [[nodiscard]] virtual std::optional<Job> claimJob(std::string_view worker, TimeMs now,
+                                                    TimeMs leaseUntil) = 0;
+  // Extends the lease; false when the job is no longer this worker's.
+  [[nodiscard]] virtual bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) = 0;
+  // Ends a job this worker holds as done or failed; false when it no longer
+  // holds it.
+  virtual bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome,
+                         std::string_view error, TimeMs now) = 0;
+  // Hands a held job back to the queue without counting the attempt (a
+  // worker that stops before it is done).
+  virtual void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) = 0;
+  [[nodiscard]] virtual std::optional<Job> findJob(std::int64_t jobId) = 0;
+
+  // Players.
+
+  [[nodiscard]] virtual std::optional<Player> findPlayer(std::string_view region, const RiotId& id) = 0;
+  [[nodiscard]] virtual std::optional<Player> findPlayerByPuuid(std::string_view puuid) = 0;
+  // Records one fetch: the player's names and summoner data, the standings
+  // as they are now, a new LP sample for each tracked standing that differs
+  // from its last sample, and `fetchedAt` as the last fetch.
+  virtual void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) = 0;
+  // Riot knows no such player in the region (at `checkedAt`).
+  virtual void markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) = 0;
+  [[nodiscard]] virtual bool knownUnknown(std::string_view region, const RiotId& id, TimeMs since) = 0;
+
+  // Matches: stored once per match, with every participant's line.
+
+  // Of the given match ids, those that are not stored yet, in the given order.
+  [[nodiscard]] virtual std::vector<std::string> missingMatches(std::span<const std::string> matchIds) = 0;
+  virtual void saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) = 0;
+  // The player's lines, newest game first.
+  [[nodiscard]] virtual std::vector<MatchSummary> recentMatches(std::string_view puuid, int limit) = 0;
+
+  // Riot's rate budget, shared by everything that uses this store.
+
+  // Counts one call in every bucket if each has room at `now` and is not
+  // paused; otherwise counts nothing and says when to try again.
+  [[nodiscard]] virtual BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) = 0;
+  // Riot said to wait (Retry-After): no call from this bucket before `until`.
+  virtual void pauseRiotBucket(std::string_view bucket, TimeMs until) = 0;
+
+  // Throws StoreUnavailable when the database cannot answer.
+  virtual void checkHealth() = 0;
+};
+
+} // namespace quillmere::service

@@ -1,0 +1,142 @@
+#include "store/sqlite/SqliteMigrations.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "store/sqlite/SqliteDatabase.h"
+
+namespace quillmere::service::sqlite {
+namespace {
+
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE players (
+  puuid TEXT PRIMARY KEY,
+  region TEXT NOT NULL,
+  game_name TEXT NOT NULL,
+  tag_line TEXT NOT NULL,
+  riot_key TEXT NOT NULL,
+  profile_icon_id INTEGER NOT NULL,
+  summoner_level INTEGER NOT NULL,
+  last_fetched_ms INTEGER NOT NULL
+);
+CREATE INDEX players_by_riot_id ON players (region, riot_key);
+
+CREATE TABLE standings (
+  puuid TEXT NOT NULL REFERENCES players (puuid),
+  position INTEGER NOT NULL,
+  queue_type TEXT NOT NULL,
+  tier TEXT NOT NULL,
+  division TEXT NOT NULL,
+  lp INTEGER NOT NULL,
+  wins INTEGER NOT NULL,
+  losses INTEGER NOT NULL,
+  PRIMARY KEY (puuid, position)
+);
+
+CREATE TABLE lp_history (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  puuid TEXT NOT NULL REFERENCES players (puuid),
+  queue_type TEXT NOT NULL,
+  tier TEXT NOT NULL,
+  division TEXT NOT NULL,
+  lp INTEGER NOT NULL,
+  recorded_at_ms INTEGER NOT NULL
+);
+CREATE INDEX lp_history_by_player ON lp_history (puuid, queue_type, recorded_at_ms);
+
+CREATE TABLE unknown_riot_ids (
+  region TEXT NOT NULL,
+  riot_key TEXT NOT NULL,
+  checked_at_ms INTEGER NOT NULL,
+  PRIMARY KEY (region, riot_key)
+);
+
+CREATE TABLE matches (
+  match_id TEXT PRIMARY KEY,
+  stored_at_ms INTEGER NOT NULL
+);
+
+CREATE TABLE match_players (
+  match_id TEXT NOT NULL REFERENCES matches (match_id),
+  puuid TEXT NOT NULL,
+  champion_name TEXT NOT NULL,
+  win INTEGER NOT NULL,
+  kills INTEGER NOT NULL,
+  deaths INTEGER NOT NULL,
+  assists INTEGER NOT NULL,
+  cs INTEGER NOT NULL,
+  duration_s REAL NOT NULL,
+  queue_id INTEGER NOT NULL,
+  game_start_ms INTEGER NOT NULL,
+  items TEXT NOT NULL,
+  PRIMARY KEY (match_id, puuid)
+);
+CREATE INDEX match_players_by_player ON match_players (puuid, game_start_ms);
+
+CREATE TABLE jobs (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  region TEXT NOT NULL,
+  game_name TEXT NOT NULL,
+  tag_line TEXT NOT NULL,
+  puuid TEXT NOT NULL,
+  dedupe_key TEXT NOT NULL,
+  status TEXT NOT NULL,
+  error TEXT NOT NULL DEFAULT '',
+  attempts INTEGER NOT NULL DEFAULT 0,
+  lease_owner TEXT,
+  lease_until_ms INTEGER,
+  created_at_ms INTEGER NOT NULL,
+  updated_at_ms INTEGER NOT NULL
+);
+-- At most one pending job per thing to fetch.
+CREATE UNIQUE INDEX jobs_one_pending ON jobs (dedupe_key) WHERE status IN ('queued', 'running');
+CREATE INDEX jobs_by_status ON jobs (status, id);
+
+CREATE TABLE riot_calls (
+  bucket TEXT NOT NULL,
+  at_ms INTEGER NOT NULL
+);
+CREATE INDEX riot_calls_by_bucket ON riot_calls (bucket, at_ms);
+
+CREATE TABLE riot_pauses (
+  bucket TEXT PRIMARY KEY,
+  until_ms INTEGER NOT NULL
+);
+)sql"},
+};
+
+int currentVersion(Database& db) {
+  auto query = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+  return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+} // namespace
+
+std::span<const Migration> sqliteMigrations() {
+  return kMigrations;
+}
+
+int migrate(Database& db, std::span<const Migration> migrations) {
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)");
+  for (const Migration& migration : migrations) {
+    Transaction transaction(db);
+    // Read inside the write lock: two instances starting together apply
+    // each step once.
+    if (currentVersion(db) >= migration.version) continue;
+    db.exec(migration.sql);
+    db.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))")
+        .bind(migration.version)
+        .run();
+    transaction.commit();
+  }
+  const int version = currentVersion(db);
+  if (!migrations.empty() && version > migrations.back().version)
+    throw std::runtime_error("the database was made by a newer quillmere-service (schema version " +
+                             std::to_string(version) + ")");
+  return version;
+}
+
+} // namespace quillmere::service::sqlite

@@ -1,0 +1,351 @@
+#include "store/sqlite/SqliteStore.h"
+
+#include <algorithm>
+
+#include "store/ItemList.h"
+#include "store/sqlite/SqliteMigrations.h"
+
+namespace quillmere::service {
+namespace {
+
+using sqlite::Statement;
+using sqlite::Transaction;
+
+constexpr std::string_view kJobColumns =
+    "id, kind, region, game_name, tag_line, puuid, status, error, attempts";
+
+std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
+  auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
+                          "queue_type = ? ORDER BY recorded_at_ms DESC, id DESC LIMIT 1");
+  query.bind(puuid).bind(queueType);
+  if (!query.step()) return std::nullopt;
+  return LpSample{query.text(0), query.text(1), query.integer(2), query.integer(3)};
+}
+
+std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
+  auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
+                          "queue_type = ? ORDER BY recorded_at_ms, id");
+  query.bind(puuid).bind(queueType);
+  std::vector<LpSample> samples;
+  while (query.step()) samples.push_back({query.text(0), query.text(1), query.integer(2), query.integer(3)});
+  return samples;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const std::string& path) : db_(path) {
+  db_.exec("PRAGMA journal_mode = WAL");
+  db_.exec("PRAGMA foreign_keys = ON");
+  sqlite::migrate(db_);
+}
+
+std::optional<Job> SqliteStore::jobRow(Statement& row) const {
+  const auto kind = jobKindNamed(row.text(1));
+  const auto state = jobStateNamed(row.text(6));
+  if (!kind || !state) return std::nullopt;
+  Job job;
+  job.id = row.integer(0);
+  job.request.kind = *kind;
+  job.request.region = row.text(2);
+  job.request.riotId = {row.text(3), row.text(4)};
+  job.request.puuid = row.text(5);
+  job.state = *state;
+  job.error = row.text(7);
+  job.attempts = static_cast<int>(row.integer(8));
+  return job;
+}
+
+Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  const std::string key = request.dedupeKey();
+  db_.prepare(
+         "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
+         "updated_at_ms) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?) ON CONFLICT DO NOTHING")
+      .bind(nameOf(request.kind))
+      .bind(request.region)
+      .bind(request.riotId.gameName)
+      .bind(request.riotId.tagLine)
+      .bind(request.puuid)
+      .bind(key)
+      .bind(now)
+      .bind(now)
+      .run();
+  const bool created = db_.changes() > 0;
+  auto pending = db_.prepare("SELECT id FROM jobs WHERE dedupe_key = ? AND status IN ('queued', 'running')");
+  pending.bind(key);
+  if (!pending.step()) throw std::logic_error("a queued job vanished inside its transaction");
+  const Enqueued result{pending.integer(0), created};
+  transaction.commit();
+  return result;
+}
+
+std::optional<Job> SqliteStore::claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) {
+  const std::scoped_lock lock(mutex_);
+  auto claim = db_.prepare(
+      "UPDATE jobs SET status = 'running', lease_owner = ?, lease_until_ms = ?, attempts = attempts + 1, "
+      "updated_at_ms = ? WHERE id = (SELECT id FROM jobs WHERE status = 'queued' OR (status = 'running' AND "
+      "lease_until_ms < ?) ORDER BY id LIMIT 1) RETURNING " +
+      std::string(kJobColumns));
+  claim.bind(worker).bind(leaseUntil).bind(now).bind(now);
+  if (!claim.step()) return std::nullopt;
+  auto job = jobRow(claim);
+  claim.run();
+  return job;
+}
+
+bool SqliteStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("UPDATE jobs SET lease_until_ms = ? WHERE id = ? AND lease_owner = ? AND status = 'running'")
+      .bind(leaseUntil)
+      .bind(jobId)
+      .bind(worker)
+      .run();
+  return db_.changes() > 0;
+}
+
+bool SqliteStore::finishJob(std::int64_t jobId, std::string_view worker, JobState outcome,
+                            std::string_view error, TimeMs now) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("UPDATE jobs SET status = ?, error = ?, lease_owner = NULL, lease_until_ms = NULL, "
+              "updated_at_ms = ? "
+              "WHERE id = ? AND lease_owner = ? AND status = 'running'")
+      .bind(nameOf(outcome))
+      .bind(error)
+      .bind(now)
+      .bind(jobId)
+      .bind(worker)
+      .run();
+  return db_.changes() > 0;
+}
+
+void SqliteStore::releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare(
+         "UPDATE jobs SET status = 'queued', attempts = max(attempts - 1, 0), lease_owner = NULL, "
+         "lease_until_ms = NULL, updated_at_ms = ? WHERE id = ? AND lease_owner = ? AND status = 'running'")
+      .bind(now)
+      .bind(jobId)
+      .bind(worker)
+      .run();
+}
+
+std::optional<Job> SqliteStore::findJob(std::int64_t jobId) {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare("SELECT " + std::string(kJobColumns) + " FROM jobs WHERE id = ?");
+  query.bind(jobId);
+  if (!query.step()) return std::nullopt;
+  return jobRow(query);
+}
+
+std::optional<Player> SqliteStore::playerWhere(std::string_view condition, std::string_view a,
+                                               std::string_view b) {
+  auto query = db_.prepare("SELECT puuid, region, game_name, tag_line, profile_icon_id, summoner_level, "
+                           "last_fetched_ms FROM players WHERE " +
+                           std::string(condition) + " ORDER BY last_fetched_ms DESC LIMIT 1");
+  query.bind(a);
+  if (!b.empty()) query.bind(b);
+  if (!query.step()) return std::nullopt;
+  Player player{query.text(0),
+                query.text(1),
+                {query.text(2), query.text(3)},
+                query.integer(4),
+                query.integer(5),
+                query.integer(6),
+                {}};
+  auto standings =
+      db_.prepare("SELECT queue_type, tier, division, lp, wins, losses FROM standings WHERE puuid = ? "
+                  "ORDER BY position");
+  standings.bind(player.puuid);
+  while (standings.step()) {
+    Standing standing{standings.text(0),    standings.text(1),    standings.text(2),
+                      standings.integer(3), standings.integer(4), standings.integer(5)};
+    auto samples = tracksLpHistory(standing.queueType) ? history(db_, player.puuid, standing.queueType)
+                                                       : std::vector<LpSample>{};
+    player.ranks.push_back({std::move(standing), std::move(samples)});
+  }
+  return player;
+}
+
+std::optional<Player> SqliteStore::findPlayer(std::string_view region, const RiotId& id) {
+  const std::scoped_lock lock(mutex_);
+  return playerWhere("region = ? AND riot_key = ?", region, riotIdKey(id));
+}
+
+std::optional<Player> SqliteStore::findPlayerByPuuid(std::string_view puuid) {
+  const std::scoped_lock lock(mutex_);
+  return playerWhere("puuid = ?", puuid, {});
+}
+
+void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  db_.prepare("INSERT INTO players (puuid, region, game_name, tag_line, riot_key, profile_icon_id, "
+              "summoner_level, "
+              "last_fetched_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (puuid) DO UPDATE SET region = "
+              "excluded.region, game_name = excluded.game_name, tag_line = excluded.tag_line, riot_key = "
+              "excluded.riot_key, profile_icon_id = excluded.profile_icon_id, summoner_level = "
+              "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms")
+      .bind(snapshot.puuid)
+      .bind(snapshot.region)
+      .bind(snapshot.riotId.gameName)
+      .bind(snapshot.riotId.tagLine)
+      .bind(riotIdKey(snapshot.riotId))
+      .bind(snapshot.profileIconId)
+      .bind(snapshot.summonerLevel)
+      .bind(fetchedAt)
+      .run();
+  db_.prepare("DELETE FROM standings WHERE puuid = ?").bind(snapshot.puuid).run();
+  for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
+    const Standing& standing = snapshot.standings[position];
+    db_.prepare(
+           "INSERT INTO standings (puuid, position, queue_type, tier, division, lp, wins, losses) VALUES (?, "
+           "?, ?, ?, ?, ?, ?, ?)")
+        .bind(snapshot.puuid)
+        .bind(static_cast<std::int64_t>(position))
+        .bind(standing.queueType)
+        .bind(standing.tier)
+        .bind(standing.rank)
+        .bind(standing.lp)
+        .bind(standing.wins)
+        .bind(standing.losses)
+        .run();
+    if (!tracksLpHistory(standing.queueType)) continue;
+    const auto last = lastSample(db_, snapshot.puuid, standing.queueType);
+    if (!differsFrom(standing, last)) continue;
+    // Samples stay in recording order even if the clock steps back.
+    const TimeMs recordedAt = last ? std::max(fetchedAt, last->recordedAt + 1) : fetchedAt;
+    db_.prepare("INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) VALUES (?, "
+                "?, ?, ?, "
+                "?, ?)")
+        .bind(snapshot.puuid)
+        .bind(standing.queueType)
+        .bind(standing.tier)
+        .bind(standing.rank)
+        .bind(standing.lp)
+        .bind(recordedAt)
+        .run();
+  }
+  db_.prepare("DELETE FROM unknown_riot_ids WHERE region = ? AND riot_key = ?")
+      .bind(snapshot.region)
+      .bind(riotIdKey(snapshot.riotId))
+      .run();
+  transaction.commit();
+}
+
+void SqliteStore::markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("INSERT INTO unknown_riot_ids (region, riot_key, checked_at_ms) VALUES (?, ?, ?) ON CONFLICT "
+              "(region, riot_key) DO UPDATE SET checked_at_ms = excluded.checked_at_ms")
+      .bind(region)
+      .bind(riotIdKey(id))
+      .bind(checkedAt)
+      .run();
+}
+
+bool SqliteStore::knownUnknown(std::string_view region, const RiotId& id, TimeMs since) {
+  const std::scoped_lock lock(mutex_);
+  auto query =
+      db_.prepare("SELECT 1 FROM unknown_riot_ids WHERE region = ? AND riot_key = ? AND checked_at_ms >= ?");
+  query.bind(region).bind(riotIdKey(id)).bind(since);
+  return query.step();
+}
+
+std::vector<std::string> SqliteStore::missingMatches(std::span<const std::string> matchIds) {
+  const std::scoped_lock lock(mutex_);
+  std::vector<std::string> missing;
+  for (const std::string& id : matchIds) {
+    auto query = db_.prepare("SELECT 1 FROM matches WHERE match_id = ?");
+    query.bind(id);
+    if (!query.step()) missing.push_back(id);
+  }
+  return missing;
+}
+
+void SqliteStore::saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  db_.prepare("INSERT INTO matches (match_id, stored_at_ms) VALUES (?, strftime('%s', 'now') * 1000) "
+              "ON CONFLICT DO NOTHING")
+      .bind(matchId)
+      .run();
+  if (db_.changes() == 0) return; // another worker stored it first
+  for (const MatchSummary& line : participants) {
+    db_.prepare("INSERT INTO match_players (match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
+                "duration_s, queue_id, game_start_ms, items) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT DO NOTHING")
+        .bind(matchId)
+        .bind(line.puuid)
+        .bind(line.championName)
+        .bind(std::int64_t{line.win})
+        .bind(line.kills)
+        .bind(line.deaths)
+        .bind(line.assists)
+        .bind(line.cs)
+        .bind(line.durationS)
+        .bind(line.queueId)
+        .bind(line.gameStart)
+        .bind(joinItems(line.items))
+        .run();
+  }
+  transaction.commit();
+}
+
+std::vector<MatchSummary> SqliteStore::recentMatches(std::string_view puuid, int limit) {
+  const std::scoped_lock lock(mutex_);
+  auto query =
+      db_.prepare("SELECT match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, "
+                  "queue_id, game_start_ms, items FROM match_players WHERE puuid = ? ORDER BY "
+                  "game_start_ms DESC, match_id DESC LIMIT ?");
+  query.bind(puuid).bind(limit);
+  std::vector<MatchSummary> lines;
+  while (query.step()) {
+    lines.push_back({query.text(0), query.text(1), query.text(2), query.integer(3) != 0, query.integer(4),
+                     query.integer(5), query.integer(6), query.integer(7), query.real(8), query.integer(9),
+                     query.integer(10), splitItems(query.text(11))});
+  }
+  return lines;
+}
+
+BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  TimeMs retryAt = now;
+  for (const BudgetBucket& bucket : buckets) {
+    const TimeMs horizon = now - longestWindowMs(std::span(&bucket, 1));
+    db_.prepare("DELETE FROM riot_calls WHERE bucket = ? AND at_ms <= ?")
+        .bind(bucket.key)
+        .bind(horizon)
+        .run();
+    auto pause = db_.prepare("SELECT until_ms FROM riot_pauses WHERE bucket = ?");
+    pause.bind(bucket.key);
+    if (pause.step()) retryAt = std::max(retryAt, pause.integer(0));
+    auto calls = db_.prepare("SELECT at_ms FROM riot_calls WHERE bucket = ? ORDER BY at_ms");
+    calls.bind(bucket.key);
+    std::vector<TimeMs> made;
+    while (calls.step()) made.push_back(calls.integer(0));
+    retryAt = std::max(retryAt, earliestCall(made, bucket.windows, now));
+  }
+  if (retryAt > now) return {false, retryAt};
+  for (const BudgetBucket& bucket : buckets)
+    db_.prepare("INSERT INTO riot_calls (bucket, at_ms) VALUES (?, ?)").bind(bucket.key).bind(now).run();
+  transaction.commit();
+  return {true, now};
+}
+
+void SqliteStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("INSERT INTO riot_pauses (bucket, until_ms) VALUES (?, ?) ON CONFLICT (bucket) DO UPDATE SET "
+              "until_ms = max(until_ms, excluded.until_ms)")
+      .bind(bucket)
+      .bind(until)
+      .run();
+}
+
+void SqliteStore::checkHealth() {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare("SELECT count(*) FROM schema_migrations");
+  if (!query.step()) throw StoreUnavailable("the database answered nothing");
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,246 @@
+// The storage interface's promises, checked on every backend.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "support/StoreBackends.h"
+
+namespace quillmere::service {
+namespace {
+
+using testing::StoreBackends;
+
+template <typename Backend> class StoreBehaviour : public ::testing::Test {
+protected:
+  Backend backend;
+  std::unique_ptr<Store> connection = backend.open();
+};
+TYPED_TEST_SUITE(StoreBehaviour, StoreBackends, testing::BackendName);
+
+const JobRequest kLookup = JobRequest::lookup("euw1", {"Vorin", "EUW"});
+
+PlayerSnapshot snapshot(std::vector<Standing> standings = {}) {
+  return {"puuid-1", "euw1", {"Vorin", "EUW"}, 4568, 312, std::move(standings)};
+}
+
+Standing solo(std::string tier, std::string rank, std::int64_t lp) {
+  return {std::string(kSoloQueue), std::move(tier), std::move(rank), lp, 10, 8};
+}
+
+MatchSummary line(std::string matchId, std::string puuid, TimeMs gameStart) {
+  return {std::move(matchId),
+          std::move(puuid),
+          "Ahri",
+          true,
+          7,
+          2,
+          9,
+          201,
+          1834,
+          420,
+          gameStart,
+          {3089, 0, 3020, 0, 0, 0, 3340}};
+}
+
+TYPED_TEST(StoreBehaviour, APendingJobIsReusedUntilItEnds) {
+  auto& store = *this->connection;
+  const auto first = store.enqueueJob(kLookup, 1000);
+  EXPECT_TRUE(first.created);
+  const auto sameCaseless = store.enqueueJob(JobRequest::lookup("euw1", {"vorin", "euw"}), 1001);
+  EXPECT_FALSE(sameCaseless.created);
+  EXPECT_EQ(sameCaseless.jobId, first.jobId);
+  EXPECT_TRUE(store.enqueueJob(JobRequest::lookup("na1", {"Vorin", "EUW"}), 1002).created);
+
+  const auto claimed = store.claimJob("w1", 2000, 32000);
+  ASSERT_TRUE(claimed);
+  EXPECT_EQ(claimed->id, first.jobId);
+  EXPECT_EQ(store.enqueueJob(kLookup, 2001).jobId, first.jobId) << "a running job is still pending";
+
+  ASSERT_TRUE(store.finishJob(first.jobId, "w1", JobState::done, "", 3000));
+  const auto again = store.enqueueJob(kLookup, 4000);
+  EXPECT_TRUE(again.created);
+  EXPECT_NE(again.jobId, first.jobId);
+}
+
+TYPED_TEST(StoreBehaviour, JobsMoveThroughTheirStates) {
+  auto& store = *this->connection;
+  const auto a = store.enqueueJob(kLookup, 1000).jobId;
+  const auto b = store.enqueueJob(JobRequest::refresh("kr", "puuid-2"), 1001).jobId;
+  EXPECT_EQ(store.findJob(a)->state, JobState::queued);
+
+  const auto first = store.claimJob("w1", 2000, 32000);
+  const auto second = store.claimJob("w2", 2000, 32000);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->id, a) << "oldest first";
+  EXPECT_EQ(second->id, b);
+  EXPECT_EQ(second->request.kind, JobKind::refresh);
+  EXPECT_EQ(second->request.puuid, "puuid-2");
+  EXPECT_EQ(second->request.region, "kr");
+  EXPECT_EQ(first->request.riotId.gameName, "Vorin");
+  EXPECT_EQ(first->attempts, 1);
+  EXPECT_FALSE(store.claimJob("w3", 2000, 32000)) << "nothing left to take";
+  EXPECT_EQ(store.findJob(a)->state, JobState::running);
+
+  EXPECT_FALSE(store.finishJob(a, "w2", JobState::done, "", 3000)) << "only the holder ends a job";
+  ASSERT_TRUE(store.finishJob(b, "w2", JobState::failed, "Riot is not answering.", 3000));
+  const auto failed = store.findJob(b);
+  EXPECT_EQ(failed->state, JobState::failed);
+  EXPECT_EQ(failed->error, "Riot is not answering.");
+  EXPECT_FALSE(store.findJob(9999));
+
+  store.releaseJob(a, "w1", 3500);
+  const auto retaken = store.claimJob("w3", 4000, 34000);
+  ASSERT_TRUE(retaken);
+  EXPECT_EQ(retaken->id, a);
+  EXPECT_EQ(retaken->attempts, 1) << "a released job's attempt does not count";
+}
+
+TYPED_TEST(StoreBehaviour, AnExpiredLeaseHandsTheJobToAnotherWorker) {
+  auto& store = *this->connection;
+  const auto id = store.enqueueJob(kLookup, 1000).jobId;
+  ASSERT_TRUE(store.claimJob("crashed", 1000, 5000));
+  EXPECT_FALSE(store.claimJob("w2", 4999, 35000)) << "the lease still holds";
+  EXPECT_TRUE(store.renewLease(id, "crashed", 6000));
+  EXPECT_FALSE(store.claimJob("w2", 5500, 35000));
+
+  const auto taken = store.claimJob("w2", 6001, 36000);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->id, id);
+  EXPECT_EQ(taken->attempts, 2);
+  EXPECT_FALSE(store.renewLease(id, "crashed", 9000)) << "the old worker has lost it";
+  EXPECT_FALSE(store.finishJob(id, "crashed", JobState::done, "", 7000));
+  EXPECT_TRUE(store.finishJob(id, "w2", JobState::done, "", 7000));
+}
+
+TYPED_TEST(StoreBehaviour, JobsSurviveAReopen) {
+  const auto id = this->connection->enqueueJob(kLookup, 1000).jobId;
+  ASSERT_TRUE(this->connection->claimJob("w1", 1000, 5000));
+  this->connection.reset();
+
+  auto reopened = this->backend.open();
+  EXPECT_EQ(reopened->findJob(id)->state, JobState::running);
+  const auto taken = reopened->claimJob("w2", 6000, 36000);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->id, id);
+}
+
+TYPED_TEST(StoreBehaviour, ConcurrentWorkersClaimEachJobOnce) {
+  constexpr int kJobs = 40;
+  for (int i = 0; i < kJobs; ++i)
+    (void)this->connection->enqueueJob(JobRequest::refresh("euw1", "p" + std::to_string(i)), 1000 + i);
+  std::vector<std::unique_ptr<Store>> connections;
+  connections.push_back(this->backend.open());
+  connections.push_back(this->backend.open());
+
+  std::mutex mutex;
+  std::vector<std::int64_t> claimed;
+  std::vector<std::jthread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&, w] {
+      Store& store = *connections[w % 2];
+      const std::string name = "w" + std::to_string(w);
+      while (auto job = store.claimJob(name, 2000, 60000)) {
+        const std::scoped_lock lock(mutex);
+        claimed.push_back(job->id);
+      }
+    });
+  }
+  workers.clear();
+  std::set<std::int64_t> distinct(claimed.begin(), claimed.end());
+  EXPECT_EQ(claimed.size(), std::size_t{kJobs});
+  EXPECT_EQ(distinct.size(), std::size_t{kJobs});
+}
+
+TYPED_TEST(StoreBehaviour, PlayersAreFoundByRiotIdWithoutRegardToCase) {
+  auto& store = *this->connection;
+  EXPECT_FALSE(store.findPlayer("euw1", {"Vorin", "EUW"}));
+  store.savePlayer(snapshot({solo("GOLD", "II", 45), {"RANKED_FLEX_SR", "SILVER", "I", 12, 3, 4}}), 5000);
+
+  const auto player = store.findPlayer("euw1", {"VORIN", "euw"});
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->puuid, "puuid-1");
+  EXPECT_EQ(player->riotId.gameName, "Vorin");
+  EXPECT_EQ(player->profileIconId, 4568);
+  EXPECT_EQ(player->summonerLevel, 312);
+  EXPECT_EQ(player->lastFetched, 5000);
+  ASSERT_EQ(player->ranks.size(), 2u);
+  EXPECT_EQ(player->ranks[0].standing, solo("GOLD", "II", 45));
+  EXPECT_EQ(player->ranks[1].standing.queueType, "RANKED_FLEX_SR");
+  EXPECT_FALSE(store.findPlayer("na1", {"Vorin", "EUW"})) << "regions are apart";
+  EXPECT_TRUE(store.findPlayerByPuuid("puuid-1"));
+  EXPECT_FALSE(store.findPlayerByPuuid("puuid-2"));
+}
+
+TYPED_TEST(StoreBehaviour, LpHistoryGrowsOnlyWhenTheStandingMoves) {
+  auto& store = *this->connection;
+  const Standing arena{"CHERRY", "GOLD", "I", 0, 1, 1};
+  store.savePlayer(snapshot({solo("GOLD", "II", 45), arena}), 1000);
+  store.savePlayer(snapshot({solo("GOLD", "II", 45), arena}), 2000);
+  store.savePlayer(snapshot({solo("GOLD", "II", 67), arena}), 3000);
+  store.savePlayer(snapshot({solo("GOLD", "I", 0), arena}), 3000); // same instant
+  store.savePlayer(snapshot({arena}), 4000);                       // dropped out of ranked
+  store.savePlayer(snapshot({solo("GOLD", "I", 0), arena}), 5000);
+
+  const auto player = store.findPlayerByPuuid("puuid-1");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->lastFetched, 5000);
+  ASSERT_EQ(player->ranks.size(), 2u);
+  const std::vector<LpSample> expected{
+      {"GOLD", "II", 45, 1000}, {"GOLD", "II", 67, 3000}, {"GOLD", "I", 0, 3001}};
+  EXPECT_EQ(player->ranks[0].history, expected);
+  EXPECT_TRUE(player->ranks[1].history.empty()) << "untracked queues keep no history";
+}
+
+TYPED_TEST(StoreBehaviour, UnknownRiotIdsAreRememberedUntilFound) {
+  auto& store = *this->connection;
+  store.markUnknown("euw1", {"Vorin", "EUW"}, 1000);
+  EXPECT_TRUE(store.knownUnknown("euw1", {"vorin", "EUW"}, 900));
+  EXPECT_FALSE(store.knownUnknown("euw1", {"Vorin", "EUW"}, 1001)) << "too old to trust";
+  EXPECT_FALSE(store.knownUnknown("kr", {"Vorin", "EUW"}, 0));
+  store.savePlayer(snapshot(), 2000);
+  EXPECT_FALSE(store.knownUnknown("euw1", {"Vorin", "EUW"}, 0));
+}
+
+TYPED_TEST(StoreBehaviour, MatchesAreStoredOnceAndListedNewestFirst) {
+  auto& store = *this->connection;
+  const std::vector<MatchSummary> older{line("EUW1_1", "puuid-1", 1000), line("EUW1_1", "puuid-9", 1000)};
+  const std::vector<MatchSummary> newer{line("EUW1_2", "puuid-1", 2000)};
+  store.saveMatch("EUW1_1", older);
+  store.saveMatch("EUW1_2", newer);
+  store.saveMatch("EUW1_1", older);
+
+  const std::vector<std::string> asked{"EUW1_3", "EUW1_2", "EUW1_1", "EUW1_0"};
+  EXPECT_EQ(store.missingMatches(asked), (std::vector<std::string>{"EUW1_3", "EUW1_0"}));
+  EXPECT_EQ(store.recentMatches("puuid-1", 20), (std::vector<MatchSummary>{newer[0], older[0]}));
+  EXPECT_EQ(store.recentMatches("puuid-1", 1).size(), 1u);
+  EXPECT_EQ(store.recentMatches("puuid-9", 20), (std::vector<MatchSummary>{older[1]}));
+}
+
+TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {
+  auto other = this->backend.open();
+  const std::vector<BudgetBucket> buckets{{"euw1", {{2, 1}}}, {"euw1 summoner", {{3, 10}}}};
+  EXPECT_TRUE(this->connection->takeRiotBudget(buckets, 1000).granted);
+  EXPECT_TRUE(other->takeRiotBudget(buckets, 1100).granted);
+  const auto full = this->connection->takeRiotBudget(buckets, 1200);
+  EXPECT_FALSE(full.granted);
+  EXPECT_EQ(full.retryAt, 1000 + 1000 + kWindowMarginMs);
+
+  EXPECT_TRUE(other->takeRiotBudget(buckets, full.retryAt).granted);
+  const auto methodFull = this->connection->takeRiotBudget(buckets, 5000);
+  EXPECT_FALSE(methodFull.granted) << "three calls in ten seconds";
+  EXPECT_EQ(methodFull.retryAt, 11000 + kWindowMarginMs);
+
+  const std::vector<BudgetBucket> kr{{"kr", {{100, 1}}}};
+  this->connection->pauseRiotBucket("kr", 9000);
+  const auto paused = other->takeRiotBudget(kr, 5000);
+  EXPECT_FALSE(paused.granted);
+  EXPECT_EQ(paused.retryAt, 9000);
+  EXPECT_TRUE(other->takeRiotBudget(kr, 9000).granted);
+}
+
+} // namespace
+} // namespace quillmere::service
