@@ -1,0 +1,118 @@
+// The installed app starts like any desktop app: run under Xvfb, as its menu
+// entry would run it, against the stand-in service it was built for. It is the
+// release build, without automation, so it is watched from outside: its X
+// window, the pixels in it, and the requests the stand-in service answers.
+// QUILLMERE_APP names the installed executable, QUILLMERE_STANDIN the service.
+
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { realpath } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { makeProfileHome, removeProfileHome, startStandIn, waitFor, xdgEnvironment } from '../e2e/harness.mjs';
+
+const run = promisify(execFile);
+const appPath = process.env.QUILLMERE_APP;
+const HEADER_BAR_HEIGHT = 60; // at least; what lies below is the web view
+
+let home;
+let standIn;
+let app;
+
+// The app runs in a process group of its own so that stopping it stops its
+// web processes too.
+function startInstalledApp() {
+  const child = spawn(appPath, [], {
+    env: { ...process.env, ...xdgEnvironment(home) },
+    stdio: ['ignore', 'inherit', 'inherit'],
+    detached: true,
+  });
+  const exited = new Promise((done) => child.once('exit', done));
+  return {
+    pid: child.pid,
+    running: () => child.exitCode === null && child.signalCode === null,
+    async stop() {
+      try {
+        process.kill(-child.pid, 'SIGTERM');
+      } catch {
+        return; // the group has already gone
+      }
+      await exited;
+      await waitFor(() => !groupAlive(child.pid), { message: 'the web processes to end' });
+    },
+  };
+}
+
+function groupAlive(group) {
+  try {
+    process.kill(-group, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The app's own visible window titled Quillmere, if it has one yet.
+async function appWindow(pid) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Quillmere$']);
+    return stdout.split('\n').filter(Boolean)[0];
+  } catch {
+    return undefined; // xdotool fails when nothing matches
+  }
+}
+
+async function windowSize(id) {
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
+  const value = (name) => Number(stdout.match(new RegExp(`^${name}=(\\d+)$`, 'm'))[1]);
+  return { width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+// How many distinct colours the window shows below its header bar: one or two
+// for an empty or blank view, many once text and controls are drawn.
+async function webViewColours(id) {
+  const { width, height } = await windowSize(id);
+  const crop = `${width}x${height - HEADER_BAR_HEIGHT}+0+${HEADER_BAR_HEIGHT}`;
+  const { stdout } = await run('import', ['-window', id, '-crop', crop, '+repage', '-format', '%k', 'info:']);
+  return Number(stdout.trim());
+}
+
+async function requestsSeen() {
+  const response = await fetch(`${standIn.url}/__requests`);
+  return response.json();
+}
+
+before(async () => {
+  assert.ok(appPath, 'QUILLMERE_APP must name the installed executable');
+  home = await makeProfileHome();
+  standIn = await startStandIn();
+  app = startInstalledApp();
+});
+
+after(async () => {
+  await app?.stop();
+  await standIn?.stop();
+  if (home) await removeProfileHome(home);
+});
+
+test('the process is the installed executable', async () => {
+  assert.equal(await realpath(`/proc/${app.pid}/exe`), await realpath(appPath));
+});
+
+test('opens its window and draws the idle screen, which asks the configured CDN for the data version', async () => {
+  const id = await waitFor(() => appWindow(app.pid), { timeout: 60000, message: 'the Quillmere window' });
+  assert.ok(app.running(), 'the app is still running');
+
+  // The idle screen asks for the static-data version as soon as it is shown,
+  // so the request proves the page is up and the built-in origin is the stand-in's.
+  await waitFor(async () => (await requestsSeen()).includes('/api/versions.json'), {
+    timeout: 60000,
+    message: 'the version request from the idle screen',
+  });
+  await waitFor(async () => (await webViewColours(id)) > 100, {
+    timeout: 30000,
+    message: 'the web view to draw the idle screen',
+  });
+  assert.ok(app.running(), 'the app is still running');
+});
