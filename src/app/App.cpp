@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/BenchProbe.h"
 
 #include <glib.h>
 
@@ -20,7 +21,9 @@ template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 
 class MainScreenApp final : public App {
 public:
-  explicit MainScreenApp(PageBridge& bridge) : bridge_(bridge) {
+  MainScreenApp(MainWindow& window, PageBridge& bridge)
+      : bridge_(bridge),
+        bench_(window, {[this] { screen_.submit("Vorin#KR1", "euw1"); }, [this] { screen_.refresh(); }}) {
     bridge_.onMessage([this](std::string_view message) { receive(message); });
   }
   ~MainScreenApp() override {
@@ -66,8 +69,11 @@ private:
   }
   void render() {
     if (!pageReady_) return; // the page asks for its first drawing when it has mounted
+    bench_.renderStarted();
     const std::string markup = html::serialize(renderMainScreen(screen_.state(), clock_.wallMs()));
+    bench_.serialized();
     bridge_.call("render", nlohmann::json::array({markup}));
+    bench_.called(screen_.state(), markup.size());
   }
 
   PageBridge& bridge_;
@@ -85,12 +91,13 @@ private:
                      }};
   guint idle_ = 0;
   bool pageReady_ = false;
+  BenchProbe bench_;
 };
 
 } // namespace
 
-std::unique_ptr<App> wireApplication(MainWindow&, PageBridge& bridge) {
-  return std::make_unique<MainScreenApp>(bridge);
+std::unique_ptr<App> wireApplication(MainWindow& window, PageBridge& bridge) {
+  return std::make_unique<MainScreenApp>(window, bridge);
 }
 
 } // namespace quillmere

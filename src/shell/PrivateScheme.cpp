@@ -5,6 +5,7 @@
 #include "glib/GLibPtr.h"
 #include "glib/GObjectPtr.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -31,7 +32,16 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const AssetLookup*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   try {
+#ifdef QUILLMERE_BENCH
+    // Bench builds report how long the store took to answer each request of the page.
+    const gint64 started = g_get_monotonic_time();
+    auto response = handleAssetRequest(assets, uri ? uri : "");
+    std::printf("bench asset %s us=%" G_GINT64_FORMAT " bytes=%zu\n", uri ? uri : "",
+                g_get_monotonic_time() - started, response.body.size());
+    respond(request, std::move(response));
+#else
     respond(request, handleAssetRequest(assets, uri ? uri : ""));
+#endif
   } catch (const std::exception& error) {
     // The handler is not meant to throw; should it ever, the request fails and the app goes on.
     const glib::GErrorPtr failure(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.what()));

@@ -1,0 +1,400 @@
+// The benchmark: the app against a bare GTK 3 + WebKitGTK window and Chromium in app mode,
+// launched in interleaved rounds (app, bare window, Chromium, app, ...) after one discarded
+// warm-up round. Prints one table: launch to first paint, idle memory, idle CPU, the app's
+// redraws split into their parts, and asset serving. scripts/bench builds what it needs.
+//
+//   node bench/bench.mjs <bench build folder> <rounds>
+
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { createConnection } from 'node:net';
+import { tmpdir, loadavg } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+
+const [buildArg, roundsArg] = process.argv.slice(2);
+const build = resolve(buildArg ?? 'build/bench');
+const rounds = Number(roundsArg ?? 11);
+const STAND_IN_PORT = 8767; // the bench preset's service and CDN origin
+const HEADING_COLOUR = 'e3ecf1'; // the idle heading's text colour
+const MEMORY_DELAY_MS = 3000;
+const SETTLE_MS = 1000;
+const IDLE_CPU_MS = Number(process.env.QUILLMERE_BENCH_IDLE_MS ?? 10000);
+const TICKS_PER_SECOND = 100;
+
+const programs = {
+  app: join(build, 'src/quillmere'),
+  reference: join(build, 'bench/quillmere-bench-reference'),
+  probe: join(build, 'bench/quillmere-bench-probe'),
+  standIn: join(build, 'tools/stand-in/quillmere-standin'),
+};
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// ---- processes and /proc ---------------------------------------------------------------
+
+async function processTree(root) {
+  const children = new Map();
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const tree = [];
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.shift();
+    tree.push(pid);
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return tree;
+}
+
+async function memoryOf(root) {
+  let pss = 0;
+  let uss = 0;
+  for (const pid of await processTree(root)) {
+    try {
+      const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+      pss += field('Pss');
+      uss += field('Private_Clean') + field('Private_Dirty');
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return { pss: pss / 1024, uss: uss / 1024 }; // MiB
+}
+
+async function cpuTicksOf(root) {
+  let ticks = 0;
+  for (const pid of await processTree(root)) {
+    try {
+      const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      // utime, stime, cutime, cstime (fields 14 to 17 of the whole line)
+      ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks;
+}
+
+async function idleCpuMs(root) {
+  const before = await cpuTicksOf(root);
+  await sleep(IDLE_CPU_MS);
+  return ((await cpuTicksOf(root)) - before) * (1000 / TICKS_PER_SECOND);
+}
+
+// A launched program under the probe: its output lines, and waiting for one of them.
+class Launch {
+  constructor(args, env) {
+    this.lines = [];
+    this.waiters = [];
+    this.child = spawn(programs.probe, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
+    createInterface({ input: this.child.stdout }).on('line', (line) => {
+      this.lines.push(line);
+      for (const waiter of [...this.waiters]) waiter(line);
+    });
+  }
+
+  // Resolves with the first line from index `from` on that passes `test`.
+  waitLine(test, timeoutMs, from = 0) {
+    const seen = this.lines.slice(from).find(test);
+    if (seen) return Promise.resolve(seen);
+    return new Promise((done, fail) => {
+      const waiter = (line) => {
+        if (!test(line)) return;
+        clearTimeout(timer);
+        this.waiters.splice(this.waiters.indexOf(waiter), 1);
+        done(line);
+      };
+      const timer = setTimeout(() => {
+        this.waiters.splice(this.waiters.indexOf(waiter), 1);
+        fail(new Error(`timed out waiting for a line; last lines: ${this.lines.slice(-5).join(' | ')}`));
+      }, timeoutMs);
+      this.waiters.push(waiter);
+    });
+  }
+
+  async stop(pid) {
+    const leftovers = pid ? await processTree(pid) : [];
+    this.child.stdin.end();
+    await this.waitLine((line) => line === 'stopped', 15000).catch(() => {});
+    for (const other of leftovers) {
+      try {
+        process.kill(other, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+  }
+}
+
+// ---- contenders --------------------------------------------------------------------------
+
+function contenders(home, staticDir) {
+  const xdg = {
+    ...process.env,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+  };
+  return [
+    { name: 'app', command: [programs.app], env: xdg },
+    { name: 'bare window', command: [programs.reference, staticDir], env: xdg },
+    {
+      name: 'chromium --app',
+      command: [
+        'chromium',
+        '--no-sandbox',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        '--no-first-run',
+        '--no-default-browser-check',
+        '--password-store=basic',
+        '--test-type', // no bar about --no-sandbox above the page: a user's Chromium has none
+        `--user-data-dir=${join(home, 'chromium')}`,
+        '--window-position=0,0',
+        '--window-size=1100,800',
+        `--app=file://${staticDir}/index.html`,
+      ],
+      env: xdg,
+    },
+  ];
+}
+
+const isApp = (contender) => contender.name === 'app';
+const renderLine = (line) => line.startsWith('bench render loaded matches=') && line.includes(' refreshing=0 ');
+
+function parseRender(line) {
+  const figure = (name) => Number(new RegExp(`\\b${name}=(-?[\\d.]+)`).exec(line)?.[1] ?? NaN) / 1000; // ms
+  return {
+    native: figure('native'),
+    bridge: figure('bridge'),
+    morph: figure('morph'),
+    layout: figure('layout'),
+    total: figure('total'),
+    clock: /clock=(\w+)/.exec(line)?.[1],
+  };
+}
+
+async function runOnce(contender, target) {
+  const box = target ?? { x: 0, y: 0, w: 1400, h: 1000, count: 10 };
+  const minCount = Math.max(1, Math.floor(box.count / 10));
+  const launch = new Launch(
+    ['launch', HEADING_COLOUR, box.x, box.y, box.w, box.h, minCount, 30000, '--', ...contender.command].map(String),
+    contender.env,
+  );
+  const result = {};
+  let pid;
+  try {
+    const first = await launch.waitLine((line) => /^(paint|timeout|exited|failed)/.test(line), 40000);
+    const match = /^paint ([\d.]+) pid (\d+)/.exec(first);
+    if (!match) throw new Error(`${contender.name}: ${first}`);
+    result.paint = Number(match[1]);
+    pid = Number(match[2]);
+
+    if (!target) result.box = await waitForHeading();
+    await sleep(MEMORY_DELAY_MS);
+    Object.assign(result, await memoryOf(pid));
+    if (isApp(contender)) {
+      const assets = launch.lines.filter((line) => line.startsWith('bench asset '));
+      result.assetRequests = assets.length;
+      result.assetMs = assets.reduce((sum, line) => sum + Number(/us=(\d+)/.exec(line)[1]), 0) / 1000;
+
+      let from = launch.lines.length;
+      process.kill(pid, 'SIGUSR1'); // search the bench player
+      result.loaded = parseRender(await launch.waitLine(renderLine, 30000, from));
+      await sleep(SETTLE_MS);
+      result.cpu = await idleCpuMs(pid);
+
+      from = launch.lines.length;
+      process.kill(pid, 'SIGUSR2'); // update it: the service adds one match
+      await launch.waitLine((line) => line.includes(' refreshing=1 '), 30000, from);
+      result.update = parseRender(await launch.waitLine(renderLine, 30000, from));
+    } else {
+      await sleep(SETTLE_MS);
+      result.cpu = await idleCpuMs(pid);
+    }
+  } finally {
+    await launch.stop(pid);
+  }
+  return result;
+}
+
+// The heading's box, once the lowest text of its colour is tall enough to be it (not the window
+// title) and stands still.
+async function waitForHeading() {
+  const deadline = Date.now() + 60000;
+  let last = '';
+  for (;;) {
+    const found = execFileSync(programs.probe, ['locate', HEADING_COLOUR], { encoding: 'utf8' }).trim();
+    const [x, y, w, h, count] = found.split(' ').map(Number);
+    if (found === last && h >= 30) return headingBox(x, y, w, h, count);
+    last = found;
+    if (Date.now() > deadline) throw new Error(`the idle heading did not show; last seen: ${found}`);
+    await sleep(300);
+  }
+}
+
+function headingBox(x, y, w, h, count) {
+  // A margin for glyphs of a fallback font painted before the web font arrives.
+  const margin = 16;
+  return { x: Math.max(0, x - margin), y: Math.max(0, y - margin), w: w + 2 * margin, h: h + 2 * margin, count };
+}
+
+// ---- the stand-in service ----------------------------------------------------------------
+
+async function portTaken(port) {
+  return new Promise((done) => {
+    const socket = createConnection({ port, host: '127.0.0.1' });
+    socket.once('connect', () => {
+      socket.destroy();
+      done(true);
+    });
+    socket.once('error', () => done(false));
+  });
+}
+
+async function startStandIn() {
+  if (await portTaken(STAND_IN_PORT)) throw new Error(`port ${STAND_IN_PORT} is taken; the bench build's service needs it`);
+  const child = spawn(programs.standIn, [String(STAND_IN_PORT)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((done, fail) => {
+    const lines = createInterface({ input: child.stdout });
+    lines.on('line', (line) => {
+      if (line.startsWith('listening on')) done();
+    });
+    child.once('exit', () => fail(new Error('the stand-in service ended')));
+  });
+  child.stdout.resume();
+  return child;
+}
+
+// ---- figures and the table -----------------------------------------------------------------
+
+function summary(values) {
+  const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
+  if (!sorted.length) return null;
+  const middle = sorted.length >> 1;
+  const median = sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  return { median, min: sorted[0], max: sorted.at(-1), n: sorted.length };
+}
+
+function cell(values, digits) {
+  const s = summary(values);
+  if (!s) return 'n/a';
+  return `${s.median.toFixed(digits)} [${s.min.toFixed(digits)}-${s.max.toFixed(digits)}]`;
+}
+
+function ratio(a, b) {
+  const x = summary(a);
+  const y = summary(b);
+  return x && y && y.median ? (x.median / y.median).toFixed(2) : 'n/a';
+}
+
+function printTable(results, names, meta) {
+  const [app, bare, chromium] = names.map((name) => results[name]);
+  const col = (text, width) => String(text).padEnd(width);
+  const pick = (runs, key) => runs.map((run) => run[key]);
+  const rows = [
+    ['Launch to first paint (ms)', 'paint', 0],
+    ['Idle PSS, process tree (MiB)', 'pss', 1],
+    ['Idle USS, process tree (MiB)', 'uss', 1],
+    ['Idle CPU over 10 s, tree (ms)', 'cpu', 0],
+  ];
+  console.log(`\nQuillmere benchmark: ${meta.rounds} interleaved rounds (app, bare window, Chromium) after a warm-up`);
+  console.log(`Machine: ${meta.cores} cores; load average ${meta.loadBefore} before, ${meta.loadAfter} after\n`);
+  console.log(
+    col('Figure, median [min-max]', 34) + col('app', 22) + col('bare window', 22) + col('chromium --app', 22) +
+      col('app/bare', 10) + 'app/chromium',
+  );
+  for (const [label, key, digits] of rows) {
+    console.log(
+      col(label, 34) + col(cell(pick(app, key), digits), 22) + col(cell(pick(bare, key), digits), 22) +
+        col(cell(pick(chromium, key), digits), 22) + col(ratio(pick(app, key), pick(bare, key)), 10) +
+        ratio(pick(app, key), pick(chromium, key)),
+    );
+  }
+  console.log(`  (idle CPU: the app with a loaded player; the others on the idle screen)\n`);
+
+  console.log(col('Redraws of the app (ms)', 34) + col('loaded view, 20 matches', 26) + 'update, one new match');
+  const parts = [
+    ['native render + serialize', 'native'],
+    ['bridge call', 'bridge'],
+    ['morph', 'morph'],
+    ['style + layout', 'layout'],
+    ['state change to laid out', 'total'],
+  ];
+  for (const [label, key] of parts) {
+    console.log(
+      col(`  ${label}`, 34) + col(cell(app.map((run) => run.loaded?.[key]), 2), 26) +
+        cell(app.map((run) => run.update?.[key]), 2),
+    );
+  }
+  const clocks = new Set(app.flatMap((run) => [run.loaded?.clock, run.update?.clock]));
+  if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
+  console.log(
+    `\nAsset serving from the store, idle start: ${cell(pick(app, 'assetRequests'), 0)} requests, ` +
+      `${cell(pick(app, 'assetMs'), 2)} ms handler time in all`,
+  );
+
+  const median = (runs, key) => summary(runs.map((run) => (typeof key === 'function' ? key(run) : run[key])))?.median;
+  const goals = [
+    ['first paint <= 0.95 x bare window', median(app, 'paint') <= 0.95 * median(bare, 'paint')],
+    ['first paint <= 0.95 x chromium', median(app, 'paint') <= 0.95 * median(chromium, 'paint')],
+    ['idle PSS <= 1.0 x bare window', median(app, 'pss') <= median(bare, 'pss')],
+    ['idle PSS <= 0.85 x chromium', median(app, 'pss') <= 0.85 * median(chromium, 'pss')],
+    ['loaded view <= 8 ms to laid out', median(app, (run) => run.loaded?.total) <= 8],
+    ['update <= 3 ms to laid out', median(app, (run) => run.update?.total) <= 3],
+    ['idle CPU <= bare window', median(app, 'cpu') <= median(bare, 'cpu')],
+  ];
+  console.log('\nGoals: ' + goals.map(([goal, met]) => `${goal}: ${met ? 'met' : 'NOT met'}`).join('; '));
+}
+
+// ---- main ----------------------------------------------------------------------------------
+
+const home = await mkdtemp(join(tmpdir(), 'quillmere-bench-'));
+const staticDir = join(build, 'bench/static-document');
+const standIn = await startStandIn();
+const loadBefore = loadavg().map((value) => value.toFixed(2)).join(' ');
+try {
+  const list = contenders(home, staticDir);
+  const boxes = {};
+  process.stderr.write('warm-up:');
+  for (const contender of list) {
+    const { box } = await runOnce(contender, null);
+    boxes[contender.name] = box;
+    process.stderr.write(` ${contender.name} (heading at ${box.x},${box.y} ${box.w}x${box.h})`);
+  }
+  process.stderr.write('\n');
+
+  const results = Object.fromEntries(list.map((contender) => [contender.name, []]));
+  for (let round = 1; round <= rounds; ++round) {
+    process.stderr.write(`round ${round}/${rounds}:`);
+    for (const contender of list) {
+      const run = await runOnce(contender, boxes[contender.name]);
+      results[contender.name].push(run);
+      process.stderr.write(` ${contender.name} ${run.paint.toFixed(0)} ms`);
+    }
+    process.stderr.write('\n');
+  }
+  const loadAfter = loadavg().map((value) => value.toFixed(2)).join(' ');
+  printTable(results, list.map((contender) => contender.name), {
+    rounds,
+    cores: execFileSync('nproc', { encoding: 'utf8' }).trim(),
+    loadBefore,
+    loadAfter,
+  });
+} finally {
+  standIn.kill('SIGTERM');
+  await rm(home, { recursive: true, force: true, maxRetries: 5 });
+}

@@ -1,0 +1,141 @@
+#include "app/BenchProbe.h"
+
+#include "glib/GLibPtr.h"
+#include "glib/GObjectPtr.h"
+#include "glib/SignalConnection.h"
+#include "shell/MainWindow.h"
+
+#include <glib-unix.h>
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace quillmere {
+namespace {
+
+constexpr const char* kHandlerName = "quillmereBench";
+
+// Wraps the bridge's render as the page defines it: times the morph and forces style and layout.
+// No animation frame is requested: one asked for before the first paint holds that paint back in
+// this engine. The clock is the bench clock extension's, or the page's own whole milliseconds.
+constexpr const char* kPageProbe = R"js((() => {
+  const native = typeof quillmereBenchNow === 'function';
+  const now = () => (native ? quillmereBenchNow() : performance.now() * 1000);
+  const post = (message) => window.webkit.messageHandlers.quillmereBench.postMessage(JSON.stringify(message));
+  const timed = (render) => (html) => {
+    const entered = now();
+    render(html);
+    const morphed = now();
+    document.documentElement.getBoundingClientRect();
+    post({ type: 'render', entered, morphed, laidOut: now(), native });
+  };
+  let api;
+  Object.defineProperty(window, 'quillmere', {
+    configurable: true,
+    get: () => api,
+    set: (value) => {
+      api = value && typeof value.render === 'function' ? { ...value, render: timed(value.render) } : value;
+    },
+  });
+})();)js";
+
+std::int64_t nowMicros() {
+  return g_get_monotonic_time();
+}
+
+std::string kindOf(const MainScreenState& state) {
+  return std::visit(
+      [&](const auto& lookup) -> std::string {
+        using State = std::decay_t<decltype(lookup)>;
+        if constexpr (std::is_same_v<State, Idle>) return "idle";
+        if constexpr (std::is_same_v<State, Loading>) return "loading";
+        if constexpr (std::is_same_v<State, Failed>) return "error";
+        if constexpr (std::is_same_v<State, Loaded>)
+          return "loaded matches=" + std::to_string(lookup.matches.size()) +
+                 " refreshing=" + (state.refreshing ? "1" : "0");
+      },
+      state.lookup);
+}
+
+gboolean runAction(gpointer action) {
+  const auto& run = *static_cast<std::function<void()>*>(action);
+  if (run) run();
+  return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+struct BenchProbe::Channel {
+  glib::GObjectPtr<WebKitUserContentManager> content;
+  glib::SignalConnection received;
+};
+
+BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
+    : actions_(std::move(actions)), channel_(std::make_unique<Channel>()) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Set before the web view starts its web process, which happens at the first load.
+  webkit_web_context_set_web_extensions_directory(webkit_web_view_get_context(window.webView()),
+                                                  QUILLMERE_BENCH_EXTENSION_DIR);
+
+  channel_->content = glib::retainGObject(window.userContentManager());
+  const auto onMessage = +[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value)) return;
+    const glib::GCharPtr text(jsc_value_to_string(value));
+    static_cast<BenchProbe*>(self)->received(text.get());
+  };
+  channel_->received = glib::SignalConnection(
+      channel_->content.get(), "script-message-received::quillmereBench", G_CALLBACK(onMessage), this);
+  webkit_user_content_manager_register_script_message_handler(channel_->content.get(), kHandlerName);
+  WebKitUserScript* script =
+      webkit_user_script_new(kPageProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(channel_->content.get(), script);
+  webkit_user_script_unref(script);
+
+  searchSignal_ = g_unix_signal_add(SIGUSR1, runAction, &actions_.search);
+  updateSignal_ = g_unix_signal_add(SIGUSR2, runAction, &actions_.update);
+}
+
+BenchProbe::~BenchProbe() {
+  g_source_remove(searchSignal_);
+  g_source_remove(updateSignal_);
+  channel_->received.disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(channel_->content.get(), kHandlerName);
+}
+
+void BenchProbe::renderStarted() {
+  current_ = Render{nowMicros(), 0, {}};
+}
+
+void BenchProbe::serialized() {
+  current_.serialized = nowMicros();
+}
+
+void BenchProbe::called(const MainScreenState& state, std::size_t markupBytes) {
+  current_.kind = kindOf(state) + " bytes=" + std::to_string(markupBytes);
+  awaitingPage_.push_back(current_);
+}
+
+void BenchProbe::received(std::string_view text) {
+  const auto message = nlohmann::json::parse(text, nullptr, false);
+  if (!message.is_object()) return;
+  const std::string type = message.value("type", "");
+  if (type != "render" || awaitingPage_.empty()) return;
+  const Render render = awaitingPage_.front();
+  awaitingPage_.pop_front();
+  const double entered = message.value("entered", 0.0);
+  const double morphed = message.value("morphed", 0.0);
+  const double laidOut = message.value("laidOut", 0.0);
+  const auto started = static_cast<double>(render.started);
+  const auto serialized = static_cast<double>(render.serialized);
+  std::printf("bench render %s native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s\n",
+              render.kind.c_str(), serialized - started, entered - serialized, morphed - entered,
+              laidOut - morphed, laidOut - started, message.value("native", false) ? "native" : "page");
+}
+
+} // namespace quillmere
