@@ -54,6 +54,16 @@ echo "== validating the files as a desktop would find them"
 dpkg-deb -x "$deb" "$work/tree"
 appstreamcli validate-tree --no-net "$work/tree"
 
+# Each screenshot the metainfo names is in the repository, to be published
+# with the release, at the size the metainfo gives.
+metainfo="$work/tree/usr/share/metainfo/$app_id.metainfo.xml"
+sed -nE 's#.*<image [^>]*width="([0-9]+)" height="([0-9]+)">.*/screenshots/([^/<]+)</image>.*#\1 \2 \3#p' "$metainfo" >"$work/screenshots"
+[ -s "$work/screenshots" ] || fail "the metainfo names no screenshots"
+while read -r width height name; do
+  actual=$(identify -format '%wx%h' "packaging/screenshots/$name") || fail "no packaging/screenshots/$name"
+  [ "$actual" = "${width}x${height}" ] || fail "screenshot $name is $actual, the metainfo says ${width}x${height}"
+done <"$work/screenshots"
+
 expected=(
   /usr/bin/quillmere
   "/usr/share/applications/$app_id.desktop"

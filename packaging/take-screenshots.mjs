@@ -1,0 +1,64 @@
+// Takes the software-centre screenshots of the page into packaging/screenshots/:
+// the automation build against the stand-in service, under Xvfb. Run it as
+//   cmake --build --preset e2e
+//   flock /tmp/quillmere-e2e.lock xvfb-run -a -s "-screen 0 1400x1000x24" node packaging/take-screenshots.mjs
+// and publish the files under <homepage>/screenshots/ with the release.
+
+import { execFile } from 'node:child_process';
+import { writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from '../tests/e2e/harness.mjs';
+
+const run = promisify(execFile);
+const outDir = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
+const RIOT_ID = 'Vorin#KR1';
+
+// Waits until every image has loaded or failed and nothing animates, so the
+// picture shows the screen at rest.
+async function settled(driver) {
+  await waitFor(
+    () =>
+      driver.executeScript(
+        'return [...document.images].every((image) => image.complete) && document.getAnimations().length === 0',
+      ),
+    { timeout: 20000, message: 'the screen to settle' },
+  );
+}
+
+// The web view's own picture of the page: the engine renders it for the
+// driver, so it shows the document as it is now even when painting the
+// window lags behind.
+async function capture(driver, name) {
+  await driver.executeScript('document.activeElement?.blur()'); // no caret or focus ring
+  await settled(driver);
+  const file = join(outDir, name);
+  await writeFile(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
+  const { stdout } = await run('identify', ['-format', '%wx%h', file]);
+  console.log(`${file}: ${stdout}`);
+}
+
+const service = await startStandIn();
+const home = await makeProfileHome();
+const app = await startApp({ home });
+try {
+  const { driver } = app;
+  const input = await waitFor(() => driver.findElement(By.css('#riot-id')), { message: 'the search field' });
+  await input.sendKeys(RIOT_ID);
+  await capture(driver, 'search.png');
+
+  await input.sendKeys(Key.ENTER);
+  await waitFor(
+    () => driver.executeScript("return document.querySelector('.player-name')?.textContent === arguments[0]", RIOT_ID),
+    { timeout: 30000, message: 'the player to load' },
+  );
+  await capture(driver, 'player.png');
+} finally {
+  await app.quit();
+  await removeProfileHome(home);
+  await service.stop();
+}
