@@ -2,11 +2,12 @@
 // entry would run it, against the stand-in service it was built for. It is the
 // release build, without automation, so it is watched from outside: its X
 // window, the pixels in it, and the requests the stand-in service answers.
-// QUILLMERE_APP names the installed executable, QUILLMERE_STANDIN the service.
+// QUILLMERE_DESKTOP_ENTRY names the installed menu entry, QUILLMERE_APP the
+// installed executable it must start, QUILLMERE_STANDIN the service.
 
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { realpath } from 'node:fs/promises';
+import { readFile, realpath } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
@@ -14,17 +15,34 @@ import { makeProfileHome, removeProfileHome, startStandIn, waitFor, xdgEnvironme
 
 const run = promisify(execFile);
 const appPath = process.env.QUILLMERE_APP;
+const desktopEntryPath = process.env.QUILLMERE_DESKTOP_ENTRY;
+const SYSTEM_PATH = '/usr/bin:/bin';
 const HEADER_BAR_HEIGHT = 60; // at least; what lies below is the web view
 
 let home;
 let standIn;
+let entry;
 let app;
+
+// The keys of a desktop entry's [Desktop Entry] group.
+async function readDesktopEntry(path) {
+  const text = await readFile(path, 'utf8');
+  const group = text.split(/^\[/m).find((section) => section.startsWith('Desktop Entry]'));
+  return Object.fromEntries(
+    group
+      .split('\n')
+      .map((line) => line.match(/^([A-Za-z0-9-]+)=(.*)$/))
+      .filter(Boolean)
+      .map(([, key, value]) => [key, value]),
+  );
+}
 
 // The app runs in a process group of its own so that stopping it stops its
 // web processes too.
-function startInstalledApp() {
-  const child = spawn(appPath, [], {
-    env: { ...process.env, ...xdgEnvironment(home) },
+function startFromEntry() {
+  const [command, ...args] = entry.Exec.split(' ').filter((word) => !/^%[fFuUick]$/.test(word));
+  const child = spawn(command, args, {
+    env: { ...process.env, ...xdgEnvironment(home), PATH: SYSTEM_PATH },
     stdio: ['ignore', 'inherit', 'inherit'],
     detached: true,
   });
@@ -84,10 +102,11 @@ async function requestsSeen() {
 }
 
 before(async () => {
-  assert.ok(appPath, 'QUILLMERE_APP must name the installed executable');
+  assert.ok(appPath && desktopEntryPath, 'QUILLMERE_APP and QUILLMERE_DESKTOP_ENTRY must be set');
+  entry = await readDesktopEntry(desktopEntryPath);
   home = await makeProfileHome();
   standIn = await startStandIn();
-  app = startInstalledApp();
+  app = startFromEntry();
 });
 
 after(async () => {
@@ -96,7 +115,7 @@ after(async () => {
   if (home) await removeProfileHome(home);
 });
 
-test('the process is the installed executable', async () => {
+test("the menu entry's command starts the installed executable", async () => {
   assert.equal(await realpath(`/proc/${app.pid}/exe`), await realpath(appPath));
 });
 
@@ -115,4 +134,12 @@ test('opens its window and draws the idle screen, which asks the configured CDN 
     message: 'the web view to draw the idle screen',
   });
   assert.ok(app.running(), 'the app is still running');
+});
+
+test("the window's class is the one the menu entry names, so docks match the two", async () => {
+  const id = await waitFor(() => appWindow(app.pid), { timeout: 60000, message: 'the Quillmere window' });
+  const { stdout } = await run('xprop', ['-id', id, 'WM_CLASS']);
+  const [instance, windowClass] = [...stdout.matchAll(/"([^"]*)"/g)].map((match) => match[1]);
+  assert.ok(entry.StartupWMClass, 'the entry names the window class');
+  assert.ok([instance, windowClass].includes(entry.StartupWMClass), `WM_CLASS is ${stdout.trim()}`);
 });

@@ -93,7 +93,6 @@ diff -u "$work/expected" "$work/files" || fail "the installed files are not the 
 [ -x /usr/bin/quillmere ] || fail "/usr/bin/quillmere is not executable"
 desktop="/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop"
-grep -qx "Exec=quillmere" "$desktop" || fail "the desktop entry does not start quillmere"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon $app_id"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 grep -q "<release version=\"$version\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
@@ -104,7 +103,7 @@ for size in "${icon_sizes[@]}"; do
 done
 
 echo "== starting the installed app"
-QUILLMERE_APP=/usr/bin/quillmere QUILLMERE_STANDIN="$PWD/$build/tools/stand-in/quillmere-standin" \
+QUILLMERE_APP=/usr/bin/quillmere QUILLMERE_DESKTOP_ENTRY="$desktop" QUILLMERE_STANDIN="$PWD/$build/tools/stand-in/quillmere-standin" \
   xvfb-run -a -s "-screen 0 1400x1000x24" node --test tests/package/installed-app.test.mjs 9>&-
 
 echo "== purging"
