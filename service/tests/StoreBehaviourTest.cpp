@@ -14,11 +14,7 @@ namespace {
 
 using testing::StoreBackends;
 
-template <typename Backend> class StoreBehaviour : public ::testing::Test {
-protected:
-  Backend backend;
-  std::unique_ptr<Store> connection = backend.open();
-};
+template <typename Backend> class StoreBehaviour : public testing::StoreTest<Backend> {};
 TYPED_TEST_SUITE(StoreBehaviour, StoreBackends, testing::BackendName);
 
 const JobRequest kLookup = JobRequest::lookup("euw1", {"Vorin", "EUW"});
@@ -153,6 +149,27 @@ TYPED_TEST(StoreBehaviour, ConcurrentWorkersClaimEachJobOnce) {
   std::set<std::int64_t> distinct(claimed.begin(), claimed.end());
   EXPECT_EQ(claimed.size(), std::size_t{kJobs});
   EXPECT_EQ(distinct.size(), std::size_t{kJobs});
+}
+
+TYPED_TEST(StoreBehaviour, ConcurrentDuplicateLookupsMakeOneJob) {
+  // Lookups of one player arriving together at two instances.
+  std::vector<std::unique_ptr<Store>> instances;
+  instances.push_back(this->backend.open());
+  instances.push_back(this->backend.open());
+  std::mutex mutex;
+  std::vector<Enqueued> answers;
+  std::vector<std::jthread> lookups;
+  for (int i = 0; i < 8; ++i) {
+    lookups.emplace_back([&, i] {
+      const auto answer = instances[i % 2]->enqueueJob(JobRequest::lookup("euw1", {"Vorin", "EUW"}), 1000);
+      const std::scoped_lock lock(mutex);
+      answers.push_back(answer);
+    });
+  }
+  lookups.clear();
+  ASSERT_EQ(answers.size(), 8u);
+  EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](auto& a) { return a.created; }), 1);
+  for (const auto& answer : answers) EXPECT_EQ(answer.jobId, answers[0].jobId);
 }
 
 TYPED_TEST(StoreBehaviour, PlayersAreFoundByRiotIdWithoutRegardToCase) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "store/sqlite/SqliteStore.h"
+#include "support/PostgresBackend.h"
 #include "support/TempDir.h"
 
 namespace quillmere::service::testing {
@@ -15,6 +16,7 @@ namespace quillmere::service::testing {
 class SqliteBackend {
 public:
   static constexpr const char* kName = "Sqlite";
+  [[nodiscard]] bool available() const { return true; }
   [[nodiscard]] std::unique_ptr<Store> open() const {
     return std::make_unique<SqliteStore>((dir_.path / "quillmere.db").string());
   }
@@ -23,7 +25,20 @@ private:
   TempDir dir_;
 };
 
-using StoreBackends = ::testing::Types<SqliteBackend>;
+using StoreBackends = ::testing::Types<SqliteBackend, PostgresBackend>;
+
+// A fixture with a fresh database of one backend and a first connection to
+// it; skipped where the backend's server is not there.
+template <typename Backend> class StoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!backend.available())
+      GTEST_SKIP() << Backend::kName << " needs a server: run under scripts/with-postgres";
+    connection = backend.open();
+  }
+  Backend backend;
+  std::unique_ptr<Store> connection;
+};
 
 // Names the backend in test names: StoreBehaviour/Sqlite.
 struct BackendName {

@@ -1,0 +1,16 @@
+#pragma once
+// The service's database setting names the backend: a PostgreSQL URI
+// (postgresql://… or postgres://…) for several instances sharing one
+// database, anything else a SQLite file for one instance.
+
+#include <memory>
+#include <string>
+
+#include "store/Store.h"
+
+namespace quillmere::service {
+
+[[nodiscard]] bool namesPostgres(const std::string& setting);
+[[nodiscard]] std::unique_ptr<Store> openStore(const std::string& setting);
+
+} // namespace quillmere::service

@@ -1,0 +1,145 @@
+#include "store/postgres/PostgresMigrations.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <pqxx/pqxx>
+
+namespace quillmere::service::postgres {
+namespace {
+
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE players (
+  puuid TEXT PRIMARY KEY,
+  region TEXT NOT NULL,
+  game_name TEXT NOT NULL,
+  tag_line TEXT NOT NULL,
+  riot_key TEXT NOT NULL,
+  profile_icon_id BIGINT NOT NULL,
+  summoner_level BIGINT NOT NULL,
+  last_fetched_ms BIGINT NOT NULL
+);
+CREATE INDEX players_by_riot_id ON players (region, riot_key);
+
+CREATE TABLE standings (
+  puuid TEXT NOT NULL REFERENCES players (puuid),
+  position INTEGER NOT NULL,
+  queue_type TEXT NOT NULL,
+  tier TEXT NOT NULL,
+  division TEXT NOT NULL,
+  lp BIGINT NOT NULL,
+  wins BIGINT NOT NULL,
+  losses BIGINT NOT NULL,
+  PRIMARY KEY (puuid, position)
+);
+
+CREATE TABLE lp_history (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  puuid TEXT NOT NULL REFERENCES players (puuid),
+  queue_type TEXT NOT NULL,
+  tier TEXT NOT NULL,
+  division TEXT NOT NULL,
+  lp BIGINT NOT NULL,
+  recorded_at_ms BIGINT NOT NULL
+);
+CREATE INDEX lp_history_by_player ON lp_history (puuid, queue_type, recorded_at_ms);
+
+CREATE TABLE unknown_riot_ids (
+  region TEXT NOT NULL,
+  riot_key TEXT NOT NULL,
+  checked_at_ms BIGINT NOT NULL,
+  PRIMARY KEY (region, riot_key)
+);
+
+CREATE TABLE matches (
+  match_id TEXT PRIMARY KEY,
+  stored_at_ms BIGINT NOT NULL
+);
+
+CREATE TABLE match_players (
+  match_id TEXT NOT NULL REFERENCES matches (match_id),
+  puuid TEXT NOT NULL,
+  champion_name TEXT NOT NULL,
+  win BOOLEAN NOT NULL,
+  kills BIGINT NOT NULL,
+  deaths BIGINT NOT NULL,
+  assists BIGINT NOT NULL,
+  cs BIGINT NOT NULL,
+  duration_s DOUBLE PRECISION NOT NULL,
+  queue_id BIGINT NOT NULL,
+  game_start_ms BIGINT NOT NULL,
+  items TEXT NOT NULL,
+  PRIMARY KEY (match_id, puuid)
+);
+CREATE INDEX match_players_by_player ON match_players (puuid, game_start_ms);
+
+CREATE TABLE jobs (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  kind TEXT NOT NULL,
+  region TEXT NOT NULL,
+  game_name TEXT NOT NULL,
+  tag_line TEXT NOT NULL,
+  puuid TEXT NOT NULL,
+  dedupe_key TEXT NOT NULL,
+  status TEXT NOT NULL,
+  error TEXT NOT NULL DEFAULT '',
+  attempts INTEGER NOT NULL DEFAULT 0,
+  lease_owner TEXT,
+  lease_until_ms BIGINT,
+  created_at_ms BIGINT NOT NULL,
+  updated_at_ms BIGINT NOT NULL
+);
+-- At most one pending job per thing to fetch.
+CREATE UNIQUE INDEX jobs_one_pending ON jobs (dedupe_key) WHERE status IN ('queued', 'running');
+CREATE INDEX jobs_by_status ON jobs (status, id);
+
+CREATE TABLE riot_calls (
+  bucket TEXT NOT NULL,
+  at_ms BIGINT NOT NULL
+);
+CREATE INDEX riot_calls_by_bucket ON riot_calls (bucket, at_ms);
+
+CREATE TABLE riot_pauses (
+  bucket TEXT PRIMARY KEY,
+  until_ms BIGINT NOT NULL
+);
+)sql"},
+};
+
+int currentVersion(pqxx::work& transaction) {
+  return transaction.exec1("SELECT coalesce(max(version), 0) FROM schema_migrations")[0].as<int>();
+}
+
+void lockSchema(pqxx::work& transaction) {
+  transaction.exec("SELECT pg_advisory_xact_lock(hashtext('quillmere schema'))");
+  transaction.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at "
+                   "TIMESTAMPTZ NOT NULL DEFAULT now())");
+}
+
+} // namespace
+
+std::span<const Migration> postgresMigrations() {
+  return kMigrations;
+}
+
+int migrate(pqxx::connection& connection, std::span<const Migration> migrations) {
+  for (const Migration& migration : migrations) {
+    pqxx::work transaction(connection);
+    lockSchema(transaction);
+    if (currentVersion(transaction) >= migration.version) continue;
+    transaction.exec(std::string(migration.sql));
+    transaction.exec_params("INSERT INTO schema_migrations (version) VALUES ($1)", migration.version);
+    transaction.commit();
+  }
+  pqxx::work transaction(connection);
+  lockSchema(transaction);
+  const int version = currentVersion(transaction);
+  transaction.commit();
+  if (!migrations.empty() && version > migrations.back().version)
+    throw std::runtime_error("the database was made by a newer quillmere-service (schema version " +
+                             std::to_string(version) + ")");
+  return version;
+}
+
+} // namespace quillmere::service::postgres

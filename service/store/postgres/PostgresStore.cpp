@@ -1,0 +1,349 @@
+#include "store/postgres/PostgresStore.h"
+
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+
+#include <pqxx/pqxx>
+
+#include "store/ItemList.h"
+#include "store/postgres/PostgresMigrations.h"
+
+namespace quillmere::service {
+namespace {
+
+// libpqxx 6 takes parameters as std::string.
+std::string text(std::string_view value) {
+  return std::string(value);
+}
+
+const std::string kJobColumns = "id, kind, region, game_name, tag_line, puuid, status, error, attempts";
+
+std::optional<Job> jobRow(const pqxx::row& row) {
+  const auto kind = jobKindNamed(row[1].as<std::string>());
+  const auto state = jobStateNamed(row[6].as<std::string>());
+  if (!kind || !state) return std::nullopt;
+  Job job;
+  job.id = row[0].as<std::int64_t>();
+  job.request.kind = *kind;
+  job.request.region = row[2].as<std::string>();
+  job.request.riotId = {row[3].as<std::string>(), row[4].as<std::string>()};
+  job.request.puuid = row[5].as<std::string>();
+  job.state = *state;
+  job.error = row[7].as<std::string>();
+  job.attempts = row[8].as<int>();
+  return job;
+}
+
+std::optional<Job> firstJob(const pqxx::result& rows) {
+  if (rows.empty()) return std::nullopt;
+  return jobRow(rows[0]);
+}
+
+LpSample sampleRow(const pqxx::row& row) {
+  return {row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
+          row[3].as<std::int64_t>()};
+}
+
+std::optional<LpSample> lastSample(pqxx::work& transaction, const std::string& puuid,
+                                   std::string_view queueType) {
+  const auto rows = transaction.exec_params(
+      "SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = $1 AND queue_type = $2 "
+      "ORDER BY recorded_at_ms DESC, id DESC LIMIT 1",
+      puuid, text(queueType));
+  if (rows.empty()) return std::nullopt;
+  return sampleRow(rows[0]);
+}
+
+std::vector<LpSample> history(pqxx::work& transaction, const std::string& puuid, std::string_view queueType) {
+  std::vector<LpSample> samples;
+  for (const auto& row :
+       transaction.exec_params("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = $1 "
+                               "AND queue_type = $2 ORDER BY recorded_at_ms, id",
+                               puuid, text(queueType)))
+    samples.push_back(sampleRow(row));
+  return samples;
+}
+
+std::optional<Player> playerRow(pqxx::work& transaction, const pqxx::result& rows) {
+  if (rows.empty()) return std::nullopt;
+  const auto& row = rows[0];
+  Player player{row[0].as<std::string>(),
+                row[1].as<std::string>(),
+                {row[2].as<std::string>(), row[3].as<std::string>()},
+                row[4].as<std::int64_t>(),
+                row[5].as<std::int64_t>(),
+                row[6].as<std::int64_t>(),
+                {}};
+  for (const auto& line : transaction.exec_params(
+           "SELECT queue_type, tier, division, lp, wins, losses FROM standings WHERE puuid = $1 ORDER BY "
+           "position",
+           player.puuid)) {
+    Standing standing{line[0].as<std::string>(),  line[1].as<std::string>(),  line[2].as<std::string>(),
+                      line[3].as<std::int64_t>(), line[4].as<std::int64_t>(), line[5].as<std::int64_t>()};
+    auto samples = tracksLpHistory(standing.queueType)
+                       ? history(transaction, player.puuid, standing.queueType)
+                       : std::vector<LpSample>{};
+    player.ranks.push_back({std::move(standing), std::move(samples)});
+  }
+  return player;
+}
+
+const std::string kPlayerColumns = "SELECT puuid, region, game_name, tag_line, profile_icon_id, "
+                                   "summoner_level, last_fetched_ms FROM players ";
+
+} // namespace
+
+template <typename Work> auto PostgresStore::inTransaction(Work work) {
+  using Result = std::invoke_result_t<Work, pqxx::work&>;
+  if constexpr (std::is_void_v<Result>) {
+    connections_.run([&](pqxx::connection& connection) {
+      pqxx::work transaction(connection);
+      work(transaction);
+      transaction.commit();
+    });
+  } else {
+    std::optional<Result> result;
+    connections_.run([&](pqxx::connection& connection) {
+      pqxx::work transaction(connection);
+      result = work(transaction);
+      transaction.commit();
+    });
+    return std::move(*result);
+  }
+}
+
+PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connections)
+    : connections_(conninfo, connections) {
+  connections_.run([](pqxx::connection& connection) { (void)postgres::migrate(connection); });
+}
+
+Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now) {
+  const std::string key = request.dedupeKey();
+  return inTransaction([&](pqxx::work& transaction) {
+    // A concurrent lookup of the same thing either inserted first (we wait
+    // for it and find its job) or finished in between (we insert anew).
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      const auto inserted = transaction.exec_params(
+          "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
+          "updated_at_ms) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7) "
+          "ON CONFLICT (dedupe_key) WHERE status IN ('queued', 'running') DO NOTHING RETURNING id",
+          text(nameOf(request.kind)), request.region, request.riotId.gameName, request.riotId.tagLine,
+          request.puuid, key, now);
+      if (!inserted.empty()) return Enqueued{inserted[0][0].as<std::int64_t>(), true};
+      const auto pending = transaction.exec_params(
+          "SELECT id FROM jobs WHERE dedupe_key = $1 AND status IN ('queued', 'running')", key);
+      if (!pending.empty()) return Enqueued{pending[0][0].as<std::int64_t>(), false};
+    }
+    throw StoreUnavailable("postgresql: the job queue is too contended to enqueue");
+  });
+}
+
+std::optional<Job> PostgresStore::claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return firstJob(transaction.exec_params(
+        "UPDATE jobs SET status = 'running', lease_owner = $1, lease_until_ms = $2, attempts = attempts + 1, "
+        "updated_at_ms = $3 WHERE id = (SELECT id FROM jobs WHERE status = 'queued' OR (status = 'running' "
+        "AND lease_until_ms < $3) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING " +
+            kJobColumns,
+        text(worker), leaseUntil, now));
+  });
+}
+
+bool PostgresStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return transaction
+               .exec_params("UPDATE jobs SET lease_until_ms = $1 WHERE id = $2 AND lease_owner = $3 AND "
+                            "status = 'running'",
+                            leaseUntil, jobId, text(worker))
+               .affected_rows() > 0;
+  });
+}
+
+bool PostgresStore::finishJob(std::int64_t jobId, std::string_view worker, JobState outcome,
+                              std::string_view error, TimeMs now) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return transaction
+               .exec_params("UPDATE jobs SET status = $1, error = $2, lease_owner = NULL, lease_until_ms = "
+                            "NULL, updated_at_ms = $3 WHERE id = $4 AND lease_owner = $5 AND status = "
+                            "'running'",
+                            text(nameOf(outcome)), text(error), now, jobId, text(worker))
+               .affected_rows() > 0;
+  });
+}
+
+void PostgresStore::releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) {
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params(
+        "UPDATE jobs SET status = 'queued', attempts = greatest(attempts - 1, 0), lease_owner = NULL, "
+        "lease_until_ms = NULL, updated_at_ms = $1 WHERE id = $2 AND lease_owner = $3 AND status = "
+        "'running'",
+        now, jobId, text(worker));
+  });
+}
+
+std::optional<Job> PostgresStore::findJob(std::int64_t jobId) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return firstJob(transaction.exec_params("SELECT " + kJobColumns + " FROM jobs WHERE id = $1", jobId));
+  });
+}
+
+std::optional<Player> PostgresStore::findPlayer(std::string_view region, const RiotId& id) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return playerRow(transaction,
+                     transaction.exec_params(kPlayerColumns + "WHERE region = $1 AND riot_key = $2 ORDER BY "
+                                                              "last_fetched_ms DESC LIMIT 1",
+                                             text(region), riotIdKey(id)));
+  });
+}
+
+std::optional<Player> PostgresStore::findPlayerByPuuid(std::string_view puuid) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return playerRow(transaction, transaction.exec_params(kPlayerColumns + "WHERE puuid = $1", text(puuid)));
+  });
+}
+
+void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
+  inTransaction([&](pqxx::work& transaction) {
+    // The upsert locks the player's row: two saves of one player take turns.
+    transaction.exec_params(
+        "INSERT INTO players (puuid, region, game_name, tag_line, riot_key, profile_icon_id, summoner_level, "
+        "last_fetched_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (puuid) DO UPDATE SET region = "
+        "excluded.region, game_name = excluded.game_name, tag_line = excluded.tag_line, riot_key = "
+        "excluded.riot_key, profile_icon_id = excluded.profile_icon_id, summoner_level = "
+        "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms",
+        snapshot.puuid, snapshot.region, snapshot.riotId.gameName, snapshot.riotId.tagLine,
+        riotIdKey(snapshot.riotId), snapshot.profileIconId, snapshot.summonerLevel, fetchedAt);
+    transaction.exec_params("DELETE FROM standings WHERE puuid = $1", snapshot.puuid);
+    for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
+      const Standing& standing = snapshot.standings[position];
+      transaction.exec_params("INSERT INTO standings (puuid, position, queue_type, tier, division, lp, wins, "
+                              "losses) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                              snapshot.puuid, static_cast<int>(position), standing.queueType, standing.tier,
+                              standing.rank, standing.lp, standing.wins, standing.losses);
+      if (!tracksLpHistory(standing.queueType)) continue;
+      const auto last = lastSample(transaction, snapshot.puuid, standing.queueType);
+      if (!differsFrom(standing, last)) continue;
+      // Samples stay in recording order even if the clock steps back.
+      const TimeMs recordedAt = last ? std::max(fetchedAt, last->recordedAt + 1) : fetchedAt;
+      transaction.exec_params(
+          "INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) "
+          "VALUES ($1, $2, $3, $4, $5, $6)",
+          snapshot.puuid, standing.queueType, standing.tier, standing.rank, standing.lp, recordedAt);
+    }
+    transaction.exec_params("DELETE FROM unknown_riot_ids WHERE region = $1 AND riot_key = $2",
+                            snapshot.region, riotIdKey(snapshot.riotId));
+  });
+}
+
+void PostgresStore::markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) {
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params(
+        "INSERT INTO unknown_riot_ids (region, riot_key, checked_at_ms) VALUES ($1, $2, $3) "
+        "ON CONFLICT (region, riot_key) DO UPDATE SET checked_at_ms = "
+        "excluded.checked_at_ms",
+        text(region), riotIdKey(id), checkedAt);
+  });
+}
+
+bool PostgresStore::knownUnknown(std::string_view region, const RiotId& id, TimeMs since) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return !transaction
+                .exec_params("SELECT 1 FROM unknown_riot_ids WHERE region = $1 AND riot_key = $2 AND "
+                             "checked_at_ms >= $3",
+                             text(region), riotIdKey(id), since)
+                .empty();
+  });
+}
+
+std::vector<std::string> PostgresStore::missingMatches(std::span<const std::string> matchIds) {
+  return inTransaction([&](pqxx::work& transaction) {
+    std::vector<std::string> missing;
+    for (const std::string& id : matchIds)
+      if (transaction.exec_params("SELECT 1 FROM matches WHERE match_id = $1", id).empty())
+        missing.push_back(id);
+    return missing;
+  });
+}
+
+void PostgresStore::saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) {
+  inTransaction([&](pqxx::work& transaction) {
+    const auto stored = transaction.exec_params("INSERT INTO matches (match_id, stored_at_ms) VALUES ($1, "
+                                                "(extract(epoch FROM now()) * 1000)::bigint) "
+                                                "ON CONFLICT DO NOTHING RETURNING match_id",
+                                                text(matchId));
+    if (stored.empty()) return; // another worker stored it first
+    for (const MatchSummary& line : participants) {
+      transaction.exec_params(
+          "INSERT INTO match_players (match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
+          "duration_s, queue_id, game_start_ms, items) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+          "$12) ON CONFLICT DO NOTHING",
+          text(matchId), line.puuid, line.championName, line.win, line.kills, line.deaths, line.assists,
+          line.cs, line.durationS, line.queueId, line.gameStart, joinItems(line.items));
+    }
+  });
+}
+
+std::vector<MatchSummary> PostgresStore::recentMatches(std::string_view puuid, int limit) {
+  return inTransaction([&](pqxx::work& transaction) {
+    std::vector<MatchSummary> lines;
+    for (const auto& row : transaction.exec_params(
+             "SELECT match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
+             "duration_s, queue_id, game_start_ms, items FROM match_players WHERE puuid = "
+             "$1 ORDER BY game_start_ms DESC, match_id DESC LIMIT $2",
+             text(puuid), limit)) {
+      lines.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                       row[3].as<bool>(), row[4].as<std::int64_t>(), row[5].as<std::int64_t>(),
+                       row[6].as<std::int64_t>(), row[7].as<std::int64_t>(), row[8].as<double>(),
+                       row[9].as<std::int64_t>(), row[10].as<std::int64_t>(),
+                       splitItems(row[11].as<std::string>())});
+    }
+    return lines;
+  });
+}
+
+BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) {
+  // Each bucket is counted under its own advisory lock, taken in one order
+  // by every caller so that no two wait on each other.
+  std::vector<const BudgetBucket*> ordered;
+  for (const auto& bucket : buckets) ordered.push_back(&bucket);
+  std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->key < b->key; });
+  return inTransaction([&](pqxx::work& transaction) {
+    TimeMs retryAt = now;
+    for (const BudgetBucket* bucket : ordered) {
+      transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere riot budget'), hashtext($1))",
+                              bucket->key);
+      const TimeMs horizon = now - longestWindowMs(std::span(bucket, 1));
+      transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket->key,
+                              horizon);
+      const auto pause =
+          transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket->key);
+      if (!pause.empty()) retryAt = std::max(retryAt, pause[0][0].as<TimeMs>());
+      std::vector<TimeMs> made;
+      for (const auto& row : transaction.exec_params(
+               "SELECT at_ms FROM riot_calls WHERE bucket = $1 ORDER BY at_ms", bucket->key))
+        made.push_back(row[0].as<TimeMs>());
+      retryAt = std::max(retryAt, earliestCall(made, bucket->windows, now));
+    }
+    if (retryAt > now) return BudgetAnswer{false, retryAt};
+    for (const BudgetBucket* bucket : ordered)
+      transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, now);
+    return BudgetAnswer{true, now};
+  });
+}
+
+void PostgresStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params(
+        "INSERT INTO riot_pauses (bucket, until_ms) VALUES ($1, $2) ON CONFLICT (bucket) DO "
+        "UPDATE SET until_ms = greatest(riot_pauses.until_ms, excluded.until_ms)",
+        text(bucket), until);
+  });
+}
+
+void PostgresStore::checkHealth() {
+  inTransaction(
+      [](pqxx::work& transaction) { (void)transaction.exec1("SELECT max(version) FROM schema_migrations"); });
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,54 @@
+#pragma once
+// The store on a PostgreSQL database, for any number of service instances
+// sharing it: jobs are claimed with row locks (SKIP LOCKED), duplicate
+// lookups meet in a unique partial index, and Riot's budget is counted under
+// advisory locks, so the database does all the coordinating.
+
+#include <cstddef>
+#include <string>
+
+#include <pqxx/transaction>
+
+#include "store/Store.h"
+#include "store/postgres/PostgresConnections.h"
+
+namespace quillmere::service {
+
+class PostgresStore final : public Store {
+public:
+  // Connects with a libpq connection string or URI, migrates the schema;
+  // keeps up to `connections` connections open.
+  explicit PostgresStore(const std::string& conninfo, std::size_t connections = 8);
+
+  [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now) override;
+  [[nodiscard]] std::optional<Job> claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) override;
+  [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) override;
+  bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome, std::string_view error,
+                 TimeMs now) override;
+  void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
+  [[nodiscard]] std::optional<Job> findJob(std::int64_t jobId) override;
+
+  [[nodiscard]] std::optional<Player> findPlayer(std::string_view region, const RiotId& id) override;
+  [[nodiscard]] std::optional<Player> findPlayerByPuuid(std::string_view puuid) override;
+  void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) override;
+  void markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) override;
+  [[nodiscard]] bool knownUnknown(std::string_view region, const RiotId& id, TimeMs since) override;
+
+  [[nodiscard]] std::vector<std::string> missingMatches(std::span<const std::string> matchIds) override;
+  void saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) override;
+  [[nodiscard]] std::vector<MatchSummary> recentMatches(std::string_view puuid, int limit) override;
+
+  [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
+  void pauseRiotBucket(std::string_view bucket, TimeMs until) override;
+
+  void checkHealth() override;
+
+private:
+  // Runs `work` in one transaction on a pooled connection, commits when it
+  // returns and yields what it returned.
+  template <typename Work> auto inTransaction(Work work);
+
+  postgres::Connections connections_;
+};
+
+} // namespace quillmere::service
