@@ -1,0 +1,125 @@
+#include "mapping/RiotAnswers.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+namespace quillmere::service {
+namespace {
+
+using nlohmann::json;
+
+json parse(std::string_view body, std::string_view what) {
+  json value = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) throw UnreadableAnswer(std::string(what) + " is not JSON");
+  return value;
+}
+
+const json& member(const json& object, std::string_view name) {
+  if (!object.is_object()) throw UnreadableAnswer("expected an object around '" + std::string(name) + "'");
+  const auto found = object.find(name);
+  if (found == object.end() || found->is_null())
+    throw UnreadableAnswer("'" + std::string(name) + "' is missing");
+  return *found;
+}
+
+std::string text(const json& object, std::string_view name) {
+  const json& value = member(object, name);
+  if (!value.is_string()) throw UnreadableAnswer("'" + std::string(name) + "' is not text");
+  return value.get<std::string>();
+}
+
+std::int64_t whole(const json& object, std::string_view name) {
+  const json& value = member(object, name);
+  if (!value.is_number_integer()) throw UnreadableAnswer("'" + std::string(name) + "' is not a whole number");
+  return value.get<std::int64_t>();
+}
+
+bool flag(const json& object, std::string_view name) {
+  const json& value = member(object, name);
+  if (!value.is_boolean()) throw UnreadableAnswer("'" + std::string(name) + "' is not true or false");
+  return value.get<bool>();
+}
+
+const json& list(const json& value, std::string_view what) {
+  if (!value.is_array()) throw UnreadableAnswer(std::string(what) + " is not a list");
+  return value;
+}
+
+constexpr std::array<std::string_view, 7> kItemSlots{"item0", "item1", "item2", "item3",
+                                                     "item4", "item5", "item6"};
+
+// Riot has counted gameDuration in seconds since the answers gained
+// gameEndTimestamp; older matches count it in milliseconds.
+double durationSeconds(const json& info) {
+  const double duration = static_cast<double>(whole(info, "gameDuration"));
+  return info.contains("gameEndTimestamp") ? duration : duration / 1000;
+}
+
+TimeMs gameStart(const json& info) {
+  const auto start = info.find("gameStartTimestamp");
+  if (start != info.end() && start->is_number_integer()) return start->get<TimeMs>();
+  return whole(info, "gameCreation");
+}
+
+} // namespace
+
+RiotAccount readAccount(std::string_view body) {
+  const json account = parse(body, "the account");
+  return {text(account, "puuid"), {text(account, "gameName"), text(account, "tagLine")}};
+}
+
+SummonerData readSummoner(std::string_view body) {
+  const json summoner = parse(body, "the summoner");
+  return {whole(summoner, "profileIconId"), whole(summoner, "summonerLevel")};
+}
+
+std::vector<Standing> readLeagueEntries(std::string_view body) {
+  const json entries = parse(body, "the league entries");
+  std::vector<Standing> standings;
+  for (const json& entry : list(entries, "the league entries")) {
+    standings.push_back({text(entry, "queueType"), text(entry, "tier"), text(entry, "rank"),
+                         whole(entry, "leaguePoints"), whole(entry, "wins"), whole(entry, "losses")});
+  }
+  return standings;
+}
+
+std::vector<std::string> readMatchIds(std::string_view body) {
+  const json answer = parse(body, "the match ids");
+  std::vector<std::string> ids;
+  for (const json& id : list(answer, "the match ids")) {
+    if (!id.is_string()) throw UnreadableAnswer("a match id is not text");
+    ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
+std::vector<MatchSummary> readMatch(std::string_view body) {
+  const json match = parse(body, "the match");
+  const std::string matchId = text(member(match, "metadata"), "matchId");
+  const json& info = member(match, "info");
+  const double duration = durationSeconds(info);
+  const std::int64_t queueId = whole(info, "queueId");
+  const TimeMs start = gameStart(info);
+
+  std::vector<MatchSummary> lines;
+  for (const json& p : list(member(info, "participants"), "the participants")) {
+    MatchSummary line{matchId,
+                      text(p, "puuid"),
+                      text(p, "championName"),
+                      flag(p, "win"),
+                      whole(p, "kills"),
+                      whole(p, "deaths"),
+                      whole(p, "assists"),
+                      whole(p, "totalMinionsKilled") + whole(p, "neutralMinionsKilled"),
+                      duration,
+                      queueId,
+                      start,
+                      {}};
+    for (std::string_view slot : kItemSlots) line.items.push_back(whole(p, slot));
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+} // namespace quillmere::service
