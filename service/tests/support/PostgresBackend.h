@@ -61,6 +61,8 @@ public:
 
   [[nodiscard]] bool available() const { return cluster_.has_value(); }
   [[nodiscard]] const std::string& uri() const { return uri_; }
+  // What the service's database setting says for this database.
+  [[nodiscard]] const std::string& location() const { return uri_; }
   [[nodiscard]] std::unique_ptr<Store> open() const { return std::make_unique<PostgresStore>(uri_); }
 
 private:

@@ -17,9 +17,9 @@ class SqliteBackend {
 public:
   static constexpr const char* kName = "Sqlite";
   [[nodiscard]] bool available() const { return true; }
-  [[nodiscard]] std::unique_ptr<Store> open() const {
-    return std::make_unique<SqliteStore>((dir_.path / "quillmere.db").string());
-  }
+  // What the service's database setting says for this database.
+  [[nodiscard]] std::string location() const { return (dir_.path / "quillmere.db").string(); }
+  [[nodiscard]] std::unique_ptr<Store> open() const { return std::make_unique<SqliteStore>(location()); }
 
 private:
   TempDir dir_;

@@ -1,0 +1,138 @@
+#include "api/Api.h"
+
+#include <charconv>
+
+#include "api/PathSegments.h"
+#include "api/WireRecords.h"
+#include "model/Log.h"
+#include "riot/Routing.h"
+
+namespace quillmere::service {
+namespace {
+
+constexpr std::size_t kMaxGameName = 16; // Riot's own limits, in characters
+constexpr std::size_t kMaxTagLine = 5;
+constexpr std::size_t kMaxPuuid = 100;
+constexpr int kDefaultMatchLimit = 20;
+constexpr int kMaxMatchLimit = 100;
+
+ApiReply error(int status, std::string_view code, std::string_view message) {
+  return {status, errorJson(code, message)};
+}
+
+ApiReply notFound() {
+  return error(404, "NOT_FOUND", "There is nothing at this address.");
+}
+ApiReply unknownPuuid() {
+  return error(404, "PLAYER_NOT_FOUND", "The service does not know this player.");
+}
+
+bool validNamePart(std::string_view text, std::size_t maxCharacters) {
+  const std::size_t length = codePoints(text);
+  return length >= 1 && length <= maxCharacters && text.find('#') == std::string_view::npos;
+}
+
+bool validPuuid(std::string_view puuid) {
+  if (puuid.empty() || puuid.size() > kMaxPuuid) return false;
+  for (char c : puuid)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  return true;
+}
+
+template <typename Int> std::optional<Int> decimal(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  Int value{};
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{}) return std::nullopt;
+  return value;
+}
+
+} // namespace
+
+Api::Api(Store& store, Clock& clock, std::function<void()> jobQueued, ApiSettings settings)
+    : store_(store), clock_(clock), jobQueued_(std::move(jobQueued)), settings_(settings) {}
+
+ApiReply Api::handle(std::string_view method, std::string_view rawTarget) {
+  try {
+    return route(method, rawTarget);
+  } catch (const StoreUnavailable& e) {
+    logLine(std::string("database unavailable: ") + e.what());
+    return error(503, "SERVICE_UNAVAILABLE", "The service cannot reach its database. Try again in a moment.");
+  } catch (const std::exception& e) {
+    logLine(std::string("request failed: ") + e.what());
+    return error(500, "INTERNAL", "The service failed to answer.");
+  }
+}
+
+ApiReply Api::route(std::string_view method, std::string_view rawTarget) {
+  const auto target = parseTarget(rawTarget);
+  if (!target) return error(400, "BAD_PATH", "The request path is not valid.");
+  const auto& s = target->segments;
+  const bool get = method == "GET" || method == "HEAD";
+
+  if (s.size() == 1 && s[0] == "health") return get ? health() : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s.size() < 3 || s[0] != "v1") return notFound();
+  if (s[1] == "jobs" && s.size() == 3) return get ? job(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s[1] != "players") return notFound();
+  if (s.size() == 5) return get ? lookup(s[2], s[3], s[4]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s.size() == 4 && s[3] == "matches")
+    return get ? matches(s[2], target->query) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s.size() == 4 && s[3] == "refresh")
+    return method == "POST" ? refresh(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use POST.");
+  return notFound();
+}
+
+ApiReply Api::lookup(const std::string& region, const std::string& gameName, const std::string& tagLine) {
+  if (!routingFor(region)) return error(400, "INVALID_REGION", "The region is not one the service knows.");
+  if (!validNamePart(gameName, kMaxGameName) || !validNamePart(tagLine, kMaxTagLine))
+    return error(400, "INVALID_RIOT_ID", "The Riot ID is not valid.");
+  const RiotId id{gameName, tagLine};
+
+  if (const auto player = store_.findPlayer(region, id)) return {200, profileJson(*player)};
+  const TimeMs now = clock_.now();
+  if (store_.knownUnknown(region, id, now - settings_.unknownPlayerMs))
+    return error(404, "PLAYER_NOT_FOUND", "No player has this Riot ID in this region.");
+  const auto queued = store_.enqueueJob(JobRequest::lookup(region, id), now);
+  if (queued.created) jobQueued_();
+  return {202, jobTicketJson(queued.jobId)};
+}
+
+ApiReply Api::job(const std::string& id) {
+  const auto jobId = decimal<std::int64_t>(id, 18);
+  if (!jobId) return error(400, "INVALID_JOB_ID", "The job id is not valid.");
+  const auto found = store_.findJob(*jobId);
+  if (!found) return error(404, "JOB_NOT_FOUND", "There is no such job.");
+  return {200, jobStatusJson(*found)};
+}
+
+ApiReply Api::matches(const std::string& puuid, const std::string& query) {
+  if (!validPuuid(puuid)) return error(400, "INVALID_PUUID", "The player id is not valid.");
+  int limit = kDefaultMatchLimit;
+  if (const auto asked = queryValue(query, "limit")) {
+    const auto value = decimal<int>(*asked, 3);
+    if (!value || *value < 1 || *value > kMaxMatchLimit)
+      return error(400, "INVALID_LIMIT", "The limit must be a whole number from 1 to 100.");
+    limit = *value;
+  }
+  if (!store_.findPlayerByPuuid(puuid)) return unknownPuuid();
+  const auto lines = store_.recentMatches(puuid, limit);
+  return {200, matchListJson(lines)};
+}
+
+ApiReply Api::refresh(const std::string& puuid) {
+  if (!validPuuid(puuid)) return error(400, "INVALID_PUUID", "The player id is not valid.");
+  const auto player = store_.findPlayerByPuuid(puuid);
+  if (!player) return unknownPuuid();
+  const auto queued = store_.enqueueJob(JobRequest::refresh(player->region, puuid), clock_.now());
+  if (queued.created) jobQueued_();
+  return {202, jobTicketJson(queued.jobId)};
+}
+
+ApiReply Api::health() {
+  store_.checkHealth();
+  return {200, {{"status", "ok"}, {"database", "ok"}}};
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,54 @@
+#pragma once
+// The service's endpoints, apart from HTTP: a method and a raw target in,
+// a status and a JSON body out.
+//
+//   GET  /v1/players/{region}/{gameName}/{tagLine}  PlayerProfile, or 202 JobTicket
+//   GET  /v1/jobs/{jobId}                           JobStatus
+//   GET  /v1/players/{puuid}/matches?limit=N        list of MatchSummary, newest first
+//   POST /v1/players/{puuid}/refresh                202 JobTicket
+//   GET  /health
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "model/Clock.h"
+#include "store/Store.h"
+
+namespace quillmere::service {
+
+struct ApiReply {
+  int status = 200;
+  nlohmann::json body;
+};
+
+struct ApiSettings {
+  // How long Riot's "no such player" is believed before Riot is asked again.
+  TimeMs unknownPlayerMs = 10 * 60 * 1000;
+};
+
+class Api {
+public:
+  // `jobQueued` is told whenever a new job enters the queue.
+  Api(Store& store, Clock& clock, std::function<void()> jobQueued, ApiSettings settings = {});
+
+  [[nodiscard]] ApiReply handle(std::string_view method, std::string_view rawTarget);
+
+private:
+  [[nodiscard]] ApiReply route(std::string_view method, std::string_view rawTarget);
+  [[nodiscard]] ApiReply lookup(const std::string& region, const std::string& gameName,
+                                const std::string& tagLine);
+  [[nodiscard]] ApiReply job(const std::string& id);
+  [[nodiscard]] ApiReply matches(const std::string& puuid, const std::string& query);
+  [[nodiscard]] ApiReply refresh(const std::string& puuid);
+  [[nodiscard]] ApiReply health();
+
+  Store& store_;
+  Clock& clock_;
+  std::function<void()> jobQueued_;
+  ApiSettings settings_;
+};
+
+} // namespace quillmere::service

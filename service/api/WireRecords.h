@@ -1,0 +1,25 @@
+#pragma once
+// The records as the app reads them: lowerCamelCase members, timestamps as
+// ISO 8601 UTC text, the error body {"error": {"code", "message"}}.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "model/Records.h"
+
+namespace quillmere::service {
+
+[[nodiscard]] nlohmann::json profileJson(const Player& player);
+[[nodiscard]] nlohmann::json matchListJson(std::span<const MatchSummary> matches);
+[[nodiscard]] nlohmann::json jobStatusJson(const Job& job);
+[[nodiscard]] nlohmann::json jobTicketJson(std::int64_t jobId);
+[[nodiscard]] nlohmann::json errorJson(std::string_view code, std::string_view message);
+
+// Never throws on text that is not UTF-8: such bytes are replaced.
+[[nodiscard]] std::string dumpJson(const nlohmann::json& value);
+
+} // namespace quillmere::service

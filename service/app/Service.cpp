@@ -1,0 +1,60 @@
+#include "app/Service.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "api/Api.h"
+#include "api/HttpServer.h"
+#include "jobs/PlayerFetch.h"
+#include "jobs/WorkerPool.h"
+#include "riot/RiotApi.h"
+#include "riot/RiotClient.h"
+#include "store/OpenStore.h"
+
+namespace quillmere::service {
+namespace {
+
+// Leases name their holder: unique across every instance sharing the store.
+std::string instanceName() {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return std::string(host) + ":" + std::to_string(getpid());
+}
+
+} // namespace
+
+Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
+  if (settings_.workers.instance.empty()) settings_.workers.instance = instanceName();
+  store_ = openStore(settings_.database);
+  riot_ = std::make_unique<RiotClient>(settings_.riot, *store_, clock_);
+  riotApi_ = std::make_unique<RiotApi>(*riot_);
+  fetch_ = std::make_unique<PlayerFetch>(*riotApi_, *store_, clock_);
+  workers_ = std::make_unique<WorkerPool>(
+      *store_, clock_, [this](const Job& job, std::stop_token stop) { (void)fetch_->run(job.request, stop); },
+      settings_.workers);
+  api_ = std::make_unique<Api>(
+      *store_, clock_, [this] { workers_->wake(); }, settings_.api);
+  http_ = std::make_unique<HttpServer>(*api_);
+  const auto bound = http_->bind(settings_.listen, settings_.port);
+  if (!bound)
+    throw std::runtime_error("cannot listen on " + settings_.listen + ":" + std::to_string(settings_.port));
+  port_ = *bound;
+}
+
+Service::~Service() {
+  stop();
+}
+
+void Service::start() {
+  workers_->start();
+  serving_ = std::thread([this] { http_->run(); });
+}
+
+void Service::stop() {
+  http_->stop();
+  if (serving_.joinable()) serving_.join();
+  workers_->stop();
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,49 @@
+#pragma once
+// One running service: the store, the Riot client, the workers and the HTTP
+// endpoints, wired together. main() runs one; tests run them in-process.
+
+#include <memory>
+#include <thread>
+
+#include "app/Settings.h"
+#include "model/Clock.h"
+
+namespace quillmere::service {
+
+class Store;
+class RiotClient;
+class RiotApi;
+class PlayerFetch;
+class WorkerPool;
+class Api;
+class HttpServer;
+
+class Service {
+public:
+  // Opens the store and binds the port; throws when either fails.
+  explicit Service(ServiceSettings settings);
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  [[nodiscard]] int port() const { return port_; }
+  // Starts the workers and serves requests on a thread of its own.
+  void start();
+  // Stops serving, interrupts running jobs and hands them back.
+  void stop();
+
+private:
+  ServiceSettings settings_;
+  SystemClock clock_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<RiotClient> riot_;
+  std::unique_ptr<RiotApi> riotApi_;
+  std::unique_ptr<PlayerFetch> fetch_;
+  std::unique_ptr<WorkerPool> workers_;
+  std::unique_ptr<Api> api_;
+  std::unique_ptr<HttpServer> http_;
+  int port_ = 0;
+  std::thread serving_;
+};
+
+} // namespace quillmere::service

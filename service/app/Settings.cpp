@@ -1,0 +1,138 @@
+#include "app/Settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace quillmere::service {
+namespace {
+
+constexpr const char* kKeyVariable = "QUILLMERE_RIOT_KEY";
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() &&
+         (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    text.remove_prefix(1);
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// A key goes into a request header: only visible ASCII, so that it cannot
+// add a header of its own.
+bool plausibleKey(std::string_view key) {
+  if (key.empty() || key.size() > 200) return false;
+  for (char c : key)
+    if (c < 0x21 || c > 0x7E) return false;
+  return true;
+}
+
+std::optional<int> number(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+// "name = value" lines; '#' starts a comment line.
+std::optional<std::map<std::string, std::string>> configLines(std::string_view text, std::string& problem) {
+  std::map<std::string, std::string> values;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const auto end = text.find('\n');
+    const auto line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem = "configuration line " + std::to_string(lineNumber) + " is not name = value";
+      return std::nullopt;
+    }
+    values[std::string(trimmed(line.substr(0, equals)))] = std::string(trimmed(line.substr(equals + 1)));
+  }
+  return values;
+}
+
+} // namespace
+
+std::string usage() {
+  return "usage: quillmere-service [--config FILE] [--db FILE] [--listen ADDRESS] [--port N]\n"
+         "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
+         "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
+         "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n";
+}
+
+std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources) {
+  static const std::vector<std::string> kNames{"config",        "db",      "listen",  "port", "riot-key-file",
+                                               "riot-base-url", "workers", "riot-key"};
+  std::map<std::string, std::string> options;
+  const auto& args = sources.arguments;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::string name = arg.starts_with("--") ? arg.substr(2) : "";
+    if (name == "riot-key") return "the key is not taken from the command line; use --riot-key-file";
+    if (name.empty() || std::find(kNames.begin(), kNames.end(), name) == kNames.end())
+      return "unknown option " + arg;
+    if (i + 1 >= args.size()) return "option " + arg + " needs a value";
+    options[name] = args[++i];
+  }
+
+  std::map<std::string, std::string> config;
+  if (const auto path = options.find("config"); path != options.end()) {
+    const auto text = sources.readFile(path->second);
+    if (!text) return "cannot read the configuration file " + path->second;
+    std::string problem;
+    auto lines = configLines(*text, problem);
+    if (!lines) return problem;
+    for (const auto& [name, value] : *lines)
+      if (name == "config" || std::find(kNames.begin(), kNames.end(), name) == kNames.end())
+        return "unknown setting " + name + " in the configuration file";
+    config = std::move(*lines);
+  }
+  const auto setting = [&](const std::string& name) -> std::optional<std::string> {
+    if (const auto given = options.find(name); given != options.end()) return given->second;
+    if (const auto given = config.find(name); given != config.end()) return given->second;
+    return std::nullopt;
+  };
+
+  ServiceSettings settings;
+  if (auto db = setting("db")) settings.database = *db;
+  if (auto listen = setting("listen")) settings.listen = *listen;
+  if (auto port = setting("port")) {
+    const auto value = number(*port, 0, 65535);
+    if (!value) return "the port must be a number from 0 to 65535";
+    settings.port = *value;
+  }
+  if (auto workers = setting("workers")) {
+    const auto value = number(*workers, 1, 64);
+    if (!value) return "workers must be a number from 1 to 64";
+    settings.workers.workers = *value;
+  }
+  if (auto baseUrl = setting("riot-base-url")) settings.riot.baseUrl = *baseUrl;
+
+  std::optional<std::string> key;
+  std::optional<std::string> keyFile;
+  if (const auto file = options.find("riot-key-file"); file != options.end()) {
+    keyFile = file->second;
+  } else if (const auto inConfig = config.find("riot-key"); inConfig != config.end()) {
+    key = inConfig->second;
+  } else if (const auto fileInConfig = config.find("riot-key-file"); fileInConfig != config.end()) {
+    keyFile = fileInConfig->second;
+  } else {
+    key = sources.environment(kKeyVariable);
+  }
+  if (keyFile) {
+    key = sources.readFile(*keyFile);
+    if (!key) return "cannot read the key file " + *keyFile;
+  }
+  if (!key) return "no Riot API key: give --riot-key-file or set QUILLMERE_RIOT_KEY";
+  const auto cleanKey = trimmed(*key);
+  if (!plausibleKey(cleanKey)) return "the Riot API key is empty or holds characters a key never has";
+  settings.riot.apiKey = std::string(cleanKey);
+  return settings;
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,38 @@
+#pragma once
+// The service's settings from its command line, an optional configuration
+// file and the environment. The API key is never taken from the command
+// line, where other users of the machine could read it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "api/Api.h"
+#include "jobs/WorkerPool.h"
+#include "riot/RiotSettings.h"
+
+namespace quillmere::service {
+
+struct ServiceSettings {
+  std::string database = "quillmere.db";
+  std::string listen = "127.0.0.1";
+  int port = 8080;
+  RiotSettings riot;
+  WorkerSettings workers;
+  ApiSettings api;
+};
+
+struct SettingsSources {
+  std::vector<std::string> arguments; // without the program name
+  std::function<std::optional<std::string>(const std::string&)> environment;
+  std::function<std::optional<std::string>(const std::string&)> readFile; // nothing when unreadable
+};
+
+// The settings, or a message saying what is wrong (never quoting a key).
+[[nodiscard]] std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources);
+
+[[nodiscard]] std::string usage();
+
+} // namespace quillmere::service

@@ -1,0 +1,33 @@
+#pragma once
+// One job's work: ask Riot for the player, their standings and their newest
+// matches, store the matches not stored yet, and record the player with the
+// end of the fetch as its last fetch.
+
+#include <stop_token>
+
+#include "model/Clock.h"
+#include "model/Records.h"
+#include "store/Store.h"
+
+namespace quillmere::service {
+
+class RiotApi;
+
+inline constexpr int kFetchedMatchCount = 20;
+
+enum class FetchOutcome { stored, unknownPlayer };
+
+class PlayerFetch {
+public:
+  PlayerFetch(RiotApi& riot, Store& store, Clock& clock) : riot_(riot), store_(store), clock_(clock) {}
+
+  // Throws RiotFailure, UnreadableAnswer, FetchStopped or StoreUnavailable.
+  FetchOutcome run(const JobRequest& request, std::stop_token stop);
+
+private:
+  RiotApi& riot_;
+  Store& store_;
+  Clock& clock_;
+};
+
+} // namespace quillmere::service

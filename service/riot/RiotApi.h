@@ -1,0 +1,48 @@
+#pragma once
+// The Riot endpoints a fetch uses, answered as records. A 404 is "no such
+// thing" (nothing); other refusals are RiotFailure with a short text, and
+// an answer that cannot be read is UnreadableAnswer.
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mapping/RiotAnswers.h"
+#include "riot/Routing.h"
+
+namespace quillmere::service {
+
+class RiotClient;
+
+class RiotApi {
+public:
+  explicit RiotApi(RiotClient& client) : client_(client) {}
+
+  [[nodiscard]] std::optional<RiotAccount> accountByRiotId(const RoutingHosts& hosts, const RiotId& id,
+                                                           std::stop_token stop);
+  [[nodiscard]] std::optional<RiotAccount> accountByPuuid(const RoutingHosts& hosts, std::string_view puuid,
+                                                          std::stop_token stop);
+  [[nodiscard]] std::optional<SummonerData> summoner(const RoutingHosts& hosts, std::string_view puuid,
+                                                     std::stop_token stop);
+  [[nodiscard]] std::vector<Standing> leagueEntries(const RoutingHosts& hosts, std::string_view puuid,
+                                                    std::stop_token stop);
+  [[nodiscard]] std::vector<std::string> matchIds(const RoutingHosts& hosts, std::string_view puuid,
+                                                  int count, std::stop_token stop);
+  [[nodiscard]] std::optional<std::vector<MatchSummary>>
+  match(const RoutingHosts& hosts, std::string_view matchId, std::stop_token stop);
+
+private:
+  // The body of a 200, nothing for a 404; throws for anything else.
+  [[nodiscard]] std::optional<std::string> fetch(std::string_view host, std::string_view method,
+                                                 const std::string& path, std::stop_token stop);
+
+  RiotClient& client_;
+};
+
+// Percent-encodes everything but letters, digits, '-', '_' and '~', so that
+// no name can add a path segment or a dot segment to Riot's path.
+[[nodiscard]] std::string pathSegment(std::string_view text);
+
+} // namespace quillmere::service

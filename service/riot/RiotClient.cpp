@@ -1,0 +1,82 @@
+#include "riot/RiotClient.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "riot/RiotFailure.h"
+
+namespace quillmere::service {
+namespace {
+
+constexpr std::string_view kHostPlaceholder = "{host}";
+
+std::string urlFor(std::string_view baseUrl, std::string_view host, std::string_view path) {
+  std::string url(baseUrl);
+  url.replace(url.find(kHostPlaceholder), kHostPlaceholder.size(), host);
+  return url + std::string(path);
+}
+
+} // namespace
+
+PlainHttp checkRiotBaseUrl(std::string_view baseUrl) {
+  if (baseUrl.find(kHostPlaceholder) == std::string_view::npos)
+    throw std::invalid_argument("the Riot base URL must name the routing host as {host}");
+  if (baseUrl.starts_with("https://")) return PlainHttp::refused;
+  constexpr std::array<std::string_view, 3> loopback{
+      "http://127.0.0.1:", "http://localhost:", "http://[::1]:"};
+  for (std::string_view origin : loopback)
+    if (baseUrl.starts_with(origin)) return PlainHttp::allowed;
+  throw std::invalid_argument("the Riot base URL must be https (plain http only to a loopback port)");
+}
+
+RiotClient::RiotClient(RiotSettings settings, Store& store, Clock& clock)
+    : settings_(std::move(settings)), plainHttp_(checkRiotBaseUrl(settings_.baseUrl)), clock_(clock),
+      limiter_(store, clock, settings_.appLimit) {}
+
+CurlClient& RiotClient::clientFor(std::string_view host) {
+  const std::scoped_lock lock(clientsMutex_);
+  auto found = clients_.find(host);
+  if (found == clients_.end())
+    found = clients_.emplace(std::string(host), std::make_unique<CurlClient>(plainHttp_)).first;
+  return *found->second;
+}
+
+void RiotClient::backOff(int attempt, std::stop_token stop) {
+  clock_.sleepUntil(clock_.now() + (settings_.firstBackoffMs << (attempt - 1)), stop);
+  if (stop.stop_requested()) throw FetchStopped();
+}
+
+HttpAnswer RiotClient::get(std::string_view host, std::string_view method, const std::string& path,
+                           std::stop_token stop) {
+  const std::string url = urlFor(settings_.baseUrl, host, path);
+  const std::vector<std::pair<std::string, std::string>> headers{{"X-Riot-Token", settings_.apiKey},
+                                                                 {"Accept", "application/json"}};
+  bool limited = false;
+  for (int attempt = 1; attempt <= settings_.maxAttempts; ++attempt) {
+    if (!limiter_.acquire(host, method, stop)) throw FetchStopped();
+    auto answer = clientFor(host).get(url, headers);
+    const bool last = attempt == settings_.maxAttempts;
+    if (!answer) {
+      limited = false;
+      if (!last) backOff(attempt, stop);
+      continue;
+    }
+    const bool toldToWait = limiter_.observe(host, method, *answer);
+    if (answer->status == 429) {
+      limited = true;
+      // With Retry-After the paused budget does the waiting.
+      if (!toldToWait && !last) backOff(attempt, stop);
+      continue;
+    }
+    if (answer->status >= 500) {
+      limited = false;
+      if (!last) backOff(attempt, stop);
+      continue;
+    }
+    return std::move(*answer);
+  }
+  throw RiotFailure(limited ? "Riot's rate limit held the fetch back. Try again in a moment."
+                            : "Riot is not answering. Try again later.");
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,46 @@
+#pragma once
+// Calls to Riot: one HTTPS client per routing host, every call inside the
+// rate budget, 5xx answers, lost connections and 429s retried with backoff.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "model/Clock.h"
+#include "riot/CurlClient.h"
+#include "riot/RateLimiter.h"
+#include "riot/RiotSettings.h"
+
+namespace quillmere::service {
+
+class RiotClient {
+public:
+  // Throws std::invalid_argument for a base URL that is not https (or plain
+  // http to loopback) or lacks {host}.
+  RiotClient(RiotSettings settings, Store& store, Clock& clock);
+
+  // The final answer to GET path on the host: a success, or a status that is
+  // neither a 5xx nor a 429. Throws RiotFailure when retries run out and
+  // FetchStopped when the stop is requested.
+  [[nodiscard]] HttpAnswer get(std::string_view host, std::string_view method, const std::string& path,
+                               std::stop_token stop);
+
+private:
+  CurlClient& clientFor(std::string_view host);
+  void backOff(int attempt, std::stop_token stop);
+
+  RiotSettings settings_;
+  PlainHttp plainHttp_;
+  Clock& clock_;
+  RateLimiter limiter_;
+  std::mutex clientsMutex_;
+  std::map<std::string, std::unique_ptr<CurlClient>, std::less<>> clients_;
+};
+
+// The scheme and host of a base URL allow plain http only to loopback.
+[[nodiscard]] PlainHttp checkRiotBaseUrl(std::string_view baseUrl);
+
+} // namespace quillmere::service

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Time.h"
+#include "store/RateBudget.h"
+
+namespace quillmere::service {
+
+struct RiotSettings {
+  std::string apiKey; // sent as X-Riot-Token only; never logged
+  // {host} becomes a routing host such as euw1 or europe. Plain http is
+  // accepted only towards loopback (the stand-in).
+  std::string baseUrl = "https://{host}.api.riotgames.com";
+  // Obeyed until Riot announces its own: a development key's limits.
+  std::vector<RateWindow> appLimit{{20, 1}, {100, 120}};
+  int maxAttempts = 4;
+  TimeMs firstBackoffMs = 1000; // doubles with each retry
+};
+
+} // namespace quillmere::service
