@@ -1,0 +1,228 @@
+// The service end to end on HTTP, with the Riot stand-in as Riot, on every
+// store backend.
+
+#include <gtest/gtest.h>
+
+#include "support/RiotWorld.h"
+#include "support/RunningService.h"
+#include "support/StoreBackends.h"
+
+namespace quillmere::service {
+namespace {
+
+using standin::Fault;
+using testing::FakePlayer;
+using testing::Reply;
+using testing::RunningService;
+
+constexpr const char* kKey = "RGAPI-flow-key";
+const FakePlayer kVorin{"p-vorin", "Vorin", "EUW"};
+const std::string kVorinPath = "/v1/players/euw1/Vorin/EUW";
+
+template <typename Backend> class ServiceFlow : public ::testing::Test {
+protected:
+  ServiceFlow() { testing::seed(riot, kVorin); }
+
+  std::unique_ptr<RunningService> start(std::string key = kKey) {
+    return std::make_unique<RunningService>(testing::settingsFor(backend.location(), riot, key));
+  }
+
+  // Looks the player up, waits for the job if one is queued, looks again.
+  Reply lookUp(RunningService& service, const std::string& path) {
+    Reply first = service.client().get(path);
+    if (first.status != 202) return first;
+    service.waitForJob(first.body.value("jobId", ""));
+    return service.client().get(path);
+  }
+
+  Backend backend;
+  standin::RiotStandIn riot{kKey};
+};
+TYPED_TEST_SUITE(ServiceFlow, testing::StoreBackends, testing::BackendName);
+
+TYPED_TEST(ServiceFlow, AFirstLookupIsQueuedThenFound) {
+  auto service = this->start();
+  this->riot.injectFault("/lol/summoner", Fault::slow);
+  const Reply queued = service->client().get(kVorinPath);
+  ASSERT_EQ(queued.status, 202);
+  const std::string jobId = queued.body.at("jobId");
+  EXPECT_TRUE(testing::eventually(
+      [&] { return service->client().get("/v1/jobs/" + jobId).body["status"] == "running"; }));
+  const Reply ended = service->waitForJob(jobId);
+  EXPECT_EQ(ended.body, (nlohmann::json{{"jobId", jobId}, {"status", "done"}}));
+
+  const Reply found = service->client().get("/v1/players/euw1/vorin/euw");
+  ASSERT_EQ(found.status, 200);
+  const auto& profile = found.body;
+  EXPECT_EQ(profile["puuid"], "p-vorin");
+  EXPECT_EQ(profile["region"], "euw1");
+  EXPECT_EQ(profile["gameName"], "Vorin") << "Riot's spelling, not the query's";
+  EXPECT_EQ(profile["profileIconId"], 4568);
+  EXPECT_EQ(profile["summonerLevel"], 312);
+  EXPECT_TRUE(profile["lastFetched"].is_string());
+  ASSERT_EQ(profile["ranks"].size(), 1u);
+  EXPECT_EQ(profile["ranks"][0]["queueType"], "RANKED_SOLO_5x5");
+  EXPECT_EQ(profile["ranks"][0]["lp"], 45);
+  EXPECT_EQ(profile["ranks"][0]["history"].size(), 1u);
+
+  const Reply matches = service->client().get("/v1/players/p-vorin/matches?limit=20");
+  ASSERT_EQ(matches.status, 200);
+  ASSERT_EQ(matches.body.size(), 3u);
+  EXPECT_EQ(matches.body[0]["matchId"], testing::matchIdOf(kVorin, 3)) << "newest first";
+  EXPECT_EQ(matches.body[0]["gameStart"], "2024-12-07T22:33:20.000Z");
+  EXPECT_EQ(matches.body[0]["cs"], 201);
+  EXPECT_EQ(matches.body[0]["items"], (nlohmann::json{3071, 0, 3047, 0, 0, 0, 3340}));
+  EXPECT_EQ(service->client().get("/v1/players/p-vorin/matches?limit=2").body.size(), 2u);
+}
+
+TYPED_TEST(ServiceFlow, LookupsOfOnePlayerShareOneJob) {
+  auto service = this->start();
+  this->riot.injectFault("/riot/account", Fault::slow);
+  const Reply first = service->client().get(kVorinPath);
+  const Reply second = service->client().get("/v1/players/euw1/VORIN/euw");
+  ASSERT_EQ(first.status, 202);
+  ASSERT_EQ(second.status, 202);
+  EXPECT_EQ(first.body["jobId"], second.body["jobId"]);
+  service->waitForJob(first.body["jobId"]);
+  EXPECT_EQ(this->riot.callsTo("/riot/account"), 1);
+}
+
+TYPED_TEST(ServiceFlow, PlayersRiotDoesNotKnowAreNotFound) {
+  auto service = this->start();
+  // An account that has never played in Korea.
+  for (const char* path : {"/v1/players/euw1/Nobody/EUW", "/v1/players/kr/Vorin/EUW"}) {
+    const Reply answer = this->lookUp(*service, path);
+    EXPECT_EQ(answer.status, 404) << path;
+    EXPECT_EQ(answer.body["error"]["code"], "PLAYER_NOT_FOUND") << path;
+  }
+  const int asked = static_cast<int>(this->riot.calls().size());
+  EXPECT_EQ(service->client().get("/v1/players/euw1/Nobody/EUW").status, 404);
+  EXPECT_EQ(static_cast<int>(this->riot.calls().size()), asked) << "the answer is remembered";
+}
+
+TYPED_TEST(ServiceFlow, ARefreshGrowsTheHistoryAndFetchesOnlyNewMatches) {
+  auto service = this->start();
+  ASSERT_EQ(this->lookUp(*service, kVorinPath).status, 200);
+  EXPECT_EQ(this->riot.callsTo("/lol/match/v5/matches/EUW1_"), 3);
+
+  FakePlayer moreGames = kVorin;
+  moreGames.matches = 4;
+  testing::seed(this->riot, moreGames, 67);
+  const auto refresh = [&] {
+    const Reply ticket = service->client().post("/v1/players/p-vorin/refresh");
+    EXPECT_EQ(ticket.status, 202);
+    return service->waitForJob(ticket.body.value("jobId", "")).body;
+  };
+  EXPECT_EQ(refresh()["status"], "done");
+  EXPECT_EQ(refresh()["status"], "done"); // nothing moved this time
+
+  const Reply profile = service->client().get(kVorinPath);
+  const auto& history = profile.body["ranks"][0]["history"];
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]["lp"], 45);
+  EXPECT_EQ(history[1]["lp"], 67);
+  EXPECT_LT(history[0]["recordedAt"].get<std::string>(), history[1]["recordedAt"].get<std::string>());
+  EXPECT_EQ(service->client().get("/v1/players/p-vorin/matches").body.size(), 4u);
+  EXPECT_EQ(this->riot.callsTo("/lol/match/v5/matches/EUW1_"), 4) << "stored matches are not fetched again";
+}
+
+TYPED_TEST(ServiceFlow, BadAnswersFromRiotFailTheJobWithAShortText) {
+  const std::pair<const char*, Fault> faults[] = {
+      {"/lol/summoner", Fault::htmlPage},
+      {"/lol/match/v5/matches/EUW1_", Fault::truncated},
+      {"/lol/league", Fault::serverError},
+  };
+  auto service = this->start();
+  for (const auto& [path, fault] : faults) {
+    this->riot.injectFault(path, fault, 4);
+    const Reply queued = service->client().get(kVorinPath);
+    ASSERT_EQ(queued.status, 202) << path;
+    const Reply ended = service->waitForJob(queued.body["jobId"]);
+    EXPECT_EQ(ended.body["status"], "failed") << path;
+    const std::string error = ended.body.value("error", "");
+    EXPECT_FALSE(error.empty()) << path;
+    EXPECT_LT(error.size(), 80u) << path;
+  }
+  EXPECT_EQ(service->client().get("/health").status, 200);
+}
+
+TYPED_TEST(ServiceFlow, ARefusedKeyFailsTheJobAndIsNeverShown) {
+  ::testing::internal::CaptureStderr();
+  {
+    auto service = this->start("RGAPI-revoked-key");
+    const Reply queued = service->client().get(kVorinPath);
+    const Reply ended = service->waitForJob(queued.body["jobId"]);
+    EXPECT_EQ(ended.body["status"], "failed");
+    EXPECT_EQ(ended.body.dump().find("RGAPI"), std::string::npos);
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("RGAPI-revoked-key"), std::string::npos);
+}
+
+TYPED_TEST(ServiceFlow, AJobSurvivesARestart) {
+  std::string jobId;
+  {
+    auto service = this->start();
+    this->riot.injectFault("/lol/summoner", Fault::slow);
+    jobId = service->client().get(kVorinPath).body["jobId"];
+    ASSERT_TRUE(testing::eventually([&] { return this->riot.callsTo("/lol/summoner") == 1; }));
+    service->stop(); // mid-job: the job goes back to the queue
+  }
+  auto restarted = this->start();
+  EXPECT_EQ(restarted->waitForJob(jobId).body["status"], "done");
+  EXPECT_EQ(restarted->client().get(kVorinPath).status, 200);
+}
+
+TYPED_TEST(ServiceFlow, AJobLeftByACrashedWorkerIsTakenUpAgain) {
+  const auto store = this->backend.open();
+  const auto jobId = store->enqueueJob(JobRequest::lookup("euw1", {"Vorin", "EUW"}), 0).jobId;
+  const TimeMs now = SystemClock().now();
+  ASSERT_TRUE(store->claimJob("crashed-instance/0", now, now + 300));
+
+  auto service = this->start();
+  EXPECT_EQ(service->waitForJob(std::to_string(jobId)).body["status"], "done");
+  EXPECT_EQ(store->findJob(jobId)->attempts, 2);
+}
+
+TYPED_TEST(ServiceFlow, HostilePathsGetClientErrors) {
+  auto service = this->start();
+  ASSERT_EQ(this->lookUp(*service, kVorinPath).status, 200);
+  const std::pair<const char*, std::string_view> cases[] = {
+      {"/v1/players/euw1/a%2Fb/EUW", "BAD_PATH"},
+      {"/v1/players/euw1/%2E%2E/EUW", "BAD_PATH"},
+      {"/v1/players/euw1/Vorin/%FF%FE", "BAD_PATH"},
+      {"/v1/players/euw1/Vor%C0%AFin/EUW", "BAD_PATH"},
+      {"/v1/players/euw1/a%00b/EUW", "BAD_PATH"},
+      {"/v1/players/euw1/Vorin/EU%G1", "BAD_PATH"},
+      {"/v1/players/euw1/ABCDEFGHIJKLMNOPQ/EUW", "INVALID_RIOT_ID"},
+      {"/v1/players/euw1/Vorin/EUWEST", "INVALID_RIOT_ID"},
+      {"/v1/players/euw1/Vorin/", "INVALID_RIOT_ID"},
+      {"/v1/players/euw1/Vor%23in/EUW", "INVALID_RIOT_ID"},
+      {"/v1/players/xx9/Vorin/EUW", "INVALID_REGION"},
+      {"/v1/players/EUW1/Vorin/EUW", "INVALID_REGION"},
+      {"/v1/players/p%20vorin/matches", "INVALID_PUUID"},
+      {"/v1/players/p-vorin/matches?limit=0", "INVALID_LIMIT"},
+      {"/v1/players/p-vorin/matches?limit=1e3", "INVALID_LIMIT"},
+      {"/v1/players/p-vorin/matches?limit=101", "INVALID_LIMIT"},
+      {"/v1/players/p-unknown/matches", "PLAYER_NOT_FOUND"},
+      {"/v1/jobs/12abc", "INVALID_JOB_ID"},
+      {"/v1/jobs/99999999999999999999", "INVALID_JOB_ID"},
+      {"/v1/jobs/424242", "JOB_NOT_FOUND"},
+      {"/v1/players/euw1/Vorin/EUW/extra", "NOT_FOUND"},
+      {"/v2/jobs/1", "NOT_FOUND"},
+      {"/v1/players/p-vorin/refresh", "METHOD_NOT_ALLOWED"},
+  };
+  for (const auto& [path, code] : cases) {
+    const Reply answer = service->client().get(path);
+    EXPECT_GE(answer.status, 400) << path;
+    EXPECT_LT(answer.status, 500) << path;
+    EXPECT_EQ(answer.body["error"]["code"], code) << path;
+  }
+  const Reply postUnknown = service->client().post("/v1/players/p-unknown/refresh");
+  EXPECT_EQ(postUnknown.status, 404);
+  EXPECT_EQ(postUnknown.body["error"]["code"], "PLAYER_NOT_FOUND");
+  EXPECT_TRUE(this->riot.calls().size() < 20u) << "no hostile path reached Riot";
+}
+
+} // namespace
+} // namespace quillmere::service
