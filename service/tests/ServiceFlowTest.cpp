@@ -22,6 +22,9 @@ const std::string kVorinPath = "/v1/players/euw1/Vorin/EUW";
 template <typename Backend> class ServiceFlow : public ::testing::Test {
 protected:
   ServiceFlow() { testing::seed(riot, kVorin); }
+  void SetUp() override {
+    if (!backend.available()) GTEST_SKIP() << Backend::kName << " needs a server: run under scripts/with-postgres";
+  }
 
   std::unique_ptr<RunningService> start(std::string key = kKey) {
     return std::make_unique<RunningService>(testing::settingsFor(backend.location(), riot, key));
