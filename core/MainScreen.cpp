@@ -78,7 +78,7 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
   if (source_) source_->fire(); // ends an update that is pausing between polls
   source_.emplace();
   const CancellationSignal signal = source_->signal();
-  ++searches_;
+  const std::uint64_t searchNumber = ++searches_;
   state_.refreshError.reset();
   state_.lookup = Loading{std::string(kSearchingText)};
   changed();
@@ -92,7 +92,7 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
     PlayerProfile profile = co_await client_.fetchPlayer(region, gameName, tagLine, onQueued, signal);
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (alive.expired() || signal.fired()) co_return;
-    state_.lookup = Loaded{std::move(profile), std::move(matches)};
+    state_.lookup = Loaded{std::move(profile), std::move(matches), searchNumber};
     changed();
   } catch (const std::exception& error) {
     if (alive.expired() || isAbortError(error) || signal.fired()) co_return;
@@ -122,7 +122,8 @@ Task<void> MainScreen::runRefresh() {
         CancellationSignal{});
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (alive.expired()) co_return;
-    if (searches_ == searchesAtStart) state_.lookup = Loaded{std::move(profile), std::move(matches)};
+    if (searches_ == searchesAtStart)
+      state_.lookup = Loaded{std::move(profile), std::move(matches), searchesAtStart};
   } catch (const std::exception& error) {
     if (alive.expired()) co_return;
     if (!isAbortError(error) && searches_ == searchesAtStart)

@@ -2,6 +2,7 @@
 // Everything the main screen shows. The controllers own it; the views in ui/
 // are pure functions of it.
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ struct Failed {
 struct Loaded {
   PlayerProfile profile;
   std::vector<MatchSummary> matches;
+  std::uint64_t searchNumber = 0; // the search that loaded the player; an update keeps it
 };
 using LookupState = std::variant<Idle, Loading, Failed, Loaded>;
 

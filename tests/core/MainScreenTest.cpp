@@ -148,6 +148,23 @@ TEST_F(MainScreenFixture, AnUpdateReplacesThePlayer) {
   EXPECT_FALSE(state().refreshError);
 }
 
+// The views key the form bars by it: an update keeps the search's number, the
+// next search of the very same player gets a new one.
+TEST_F(MainScreenFixture, EachSearchNumbersItsPlayerAndAnUpdateKeepsTheNumber) {
+  loadPlayer();
+  const std::uint64_t first = loaded()->searchNumber;
+  screen.refresh();
+  http.answer(202, R"({"jobId":"r1"})");
+  http.answer(200, R"({"status":"done"})");
+  http.answer(200, kProfile);
+  http.answer(200, kMatches);
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->searchNumber, first);
+
+  loadPlayer();
+  EXPECT_NE(loaded()->searchNumber, first);
+}
+
 TEST_F(MainScreenFixture, AFailedUpdateKeepsThePlayerAndShowsItsError) {
   loadPlayer();
   screen.refresh();

@@ -98,7 +98,19 @@ TEST(MainScreenView, ErrorShowsTheMessageAsAnAlert) {
   EXPECT_FALSE(searchButton(screen).hasAttribute("disabled"));
 }
 
-TEST(MainScreenView, LoadedPlacesHeaderThenLayoutWithAnEmptySidebar) {
+// The sidebar's cards after the ranked card, as (tag, label) pairs.
+std::vector<std::string> sidebarCardsAfterRanked(const Element& sidebar) {
+  std::vector<std::string> cards;
+  for (const Element* card : childElements(sidebar)) {
+    if (card->attributeValue("aria-label") == "Recent form" || !cards.empty())
+      cards.push_back(
+          card->tag + " " +
+          card->attributeValue("aria-label").value_or(card->attributeValue("aria-labelledby").value_or("")));
+  }
+  return cards;
+}
+
+TEST(MainScreenView, LoadedWithoutMatchesKeepsTheEmptyRecentFormCardAndTheEmptyHistoryLine) {
   MainScreenState state;
   state.lookup = Loaded{profileNamed("Vorin"), {}};
   Node screen = renderMainScreen(state, kNow);
@@ -106,8 +118,34 @@ TEST(MainScreenView, LoadedPlacesHeaderThenLayoutWithAnEmptySidebar) {
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0]->tag, "section");
   EXPECT_TRUE(parts[0]->hasClass("hero"));
-  EXPECT_EQ(html::serialize(Node{*parts[1]}),
-            "<div class=\"layout\"><aside class=\"sidebar\"></aside></div>");
+  EXPECT_TRUE(parts[1]->hasClass("layout"));
+  auto columns = childElements(*parts[1]);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0]->tag, "aside");
+  EXPECT_EQ(columns[0]->attributeValue("class"), "sidebar");
+  EXPECT_EQ(sidebarCardsAfterRanked(*columns[0]), std::vector<std::string>{"section Recent form"});
+  EXPECT_EQ(html::serialize(Node{*childElements(*columns[0]).back()}),
+            "<section class=\"card\" aria-label=\"Recent form\"></section>");
+  EXPECT_EQ(html::serialize(Node{*columns[1]}),
+            "<p class=\"empty\">No matches found. Play a game and press Update.</p>");
+}
+
+TEST(MainScreenView, LoadedWithMatchesShowsFormThenChampionsThenTheHistory) {
+  MainScreenState state;
+  MatchSummary match;
+  match.matchId = "EUW1_1";
+  match.championName = "Ahri";
+  match.win = true;
+  state.lookup = Loaded{profileNamed("Vorin"), {match}};
+  Node screen = renderMainScreen(state, kNow);
+  const Element* layout = findByClass(screen, "layout");
+  ASSERT_NE(layout, nullptr);
+  auto columns = childElements(*layout);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(sidebarCardsAfterRanked(*columns[0]),
+            (std::vector<std::string>{"section Recent form", "section champions-heading"}));
+  EXPECT_EQ(columns[1]->attributeValue("aria-labelledby"), "matches-heading");
+  EXPECT_EQ(html::findAllByClass(Node{*columns[1]}, "match").size(), 1u);
 }
 
 TEST(MainScreenView, RefreshErrorStandsBetweenHeaderAndLayout) {

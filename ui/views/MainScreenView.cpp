@@ -36,7 +36,8 @@ std::vector<Node> content(const MainScreenState& state, std::int64_t nowMs) {
                                      .matches = lookup.matches,
                                      .version = state.version,
                                      .refreshing = state.refreshing,
-                                     .refreshError = state.refreshError},
+                                     .refreshError = state.refreshError,
+                                     .searchNumber = lookup.searchNumber},
                                     nowMs);
         }
         return nodes;

@@ -1,7 +1,10 @@
 #include "ui/views/ProfileView.h"
 
 #include "rules/ChampionStats.h"
+#include "ui/views/MatchHistoryView.h"
 #include "ui/views/ProfileHeaderView.h"
+#include "ui/views/RecentFormView.h"
+#include "ui/views/TopChampionsView.h"
 
 namespace quillmere {
 
@@ -9,8 +12,17 @@ using html::el;
 using html::Node;
 using html::when;
 
+namespace {
+
+Node sidebar(const ProfileViewInputs& in, const std::vector<ChampionStats>& champions) {
+  return el("aside", {{"class", "sidebar"}}, renderRecentFormCard(in.matches, in.searchNumber),
+            renderTopChampionsCard(champions, in.version));
+}
+
+} // namespace
+
 std::vector<Node> renderProfileView(const ProfileViewInputs& in, std::int64_t nowMs) {
-  // Computed once per drawing; the sidebar's champion card will share it.
+  // Computed once per drawing: the header's main champion and the sidebar's card share it.
   const std::vector<ChampionStats> champions = topChampions(in.matches);
   const std::optional<std::string> main = mainChampion(champions);
 
@@ -21,7 +33,8 @@ std::vector<Node> renderProfileView(const ProfileViewInputs& in, std::int64_t no
   if (in.refreshError) {
     parts.push_back(el("p", {{"class", "status status-error"}, {"role", "alert"}}, *in.refreshError));
   }
-  parts.push_back(el("div", {{"class", "layout"}}, el("aside", {{"class", "sidebar"}})));
+  parts.push_back(el("div", {{"class", "layout"}}, sidebar(in, champions),
+                     renderMatchHistory(in.matches, in.version, nowMs)));
   return parts;
 }
 

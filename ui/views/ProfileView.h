@@ -16,6 +16,7 @@ struct ProfileViewInputs {
   const std::optional<std::string>& version;
   bool refreshing = false;
   const std::optional<std::string>& refreshError;
+  std::uint64_t searchNumber = 0; // the search that loaded the player (see Loaded)
 };
 
 // The loaded player. It has no element of its own: the header, the update's
