@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "AsciiCase.h"
+#include "MatchShowcase.h"
 #include "Prng.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ DemoMatch makeMatch(Prng& rng, const std::array<std::string_view, 3>& mains, int
   }
 
   const int filled = std::clamp(match.durationS / 360 + rng.between(-1, 1), 2, 6);
+  match.items.assign(7, 0);
   for (auto slot = match.items.begin(); slot != match.items.begin() + filled;) {
     const int item = rng.pick(std::span<const int>(kItems));
     if (std::find(match.items.begin(), slot, item) == slot) *slot++ = item;
@@ -228,6 +230,7 @@ DemoPlayer makeDemoPlayer(std::string_view region, std::string_view gameName, st
     cursor = match.gameStart - minutes(rng.chance(70) ? rng.between(3, 40) : rng.between(60, 1800));
     player.matches.push_back(std::move(match));
   }
+  showcaseShownMatches(player.matches, kChampions);
   return player;
 }
 

@@ -5,7 +5,6 @@
 
 #include "IsoTime.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,7 +44,7 @@ struct DemoMatch {
   int durationS = 0;
   int queueId = 0;
   TimePoint gameStart;
-  std::array<int, 7> items{}; // 0 is an empty slot
+  std::vector<int> items; // 0 is an empty slot; usually seven entries
 };
 
 struct DemoPlayer {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -244,7 +245,7 @@ TEST_F(StandInHttp, MatchesComeNewestFirstAndHonourTheLimit) {
     const auto& match = matches[i];
     ids.insert(match.at("matchId").get<std::string>());
     queues.insert(match.at("queueId").get<int>());
-    ASSERT_EQ(match.at("items").size(), 7u);
+    ASSERT_GE(match.at("items").size(), 7u);
     for (const auto& item : match.at("items")) someEmptySlot |= item == 0;
     if (i > 0) {
       EXPECT_GT(matches[i - 1].at("gameStart"), match.at("gameStart")) << "newest first";
@@ -258,6 +259,41 @@ TEST_F(StandInHttp, MatchesComeNewestFirstAndHonourTheLimit) {
   ASSERT_EQ(firstFive.size(), 5u);
   EXPECT_EQ(firstFive[4], matches[4]);
   EXPECT_EQ(found("/v1/players/" + puuid + "/matches").size(), 20u) << "no limit means 20";
+}
+
+TEST_F(StandInHttp, TheShownMatchesCoverEveryLookOfTheMatchViews) {
+  for (const char* tag : {"EUW", "KR1", "NA9"}) {
+    SCOPED_TRACE(tag);
+    const auto profile = found(std::string("/v1/players/euw1/instant/") + tag);
+    const auto matches = found("/v1/players/" + profile.at("puuid").get<std::string>() + "/matches?limit=20");
+    ASSERT_EQ(matches.size(), 20u);
+    std::map<std::string, int> champions;
+    bool deathless = false, manyItems = false, leadingEmptySlot = false;
+    std::set<int> ratioBands; // (kills + assists) / deaths below 1.5, 2.5, 3.5, 5, 8 and above
+    for (const auto& match : matches) {
+      ++champions[match.at("championName").get<std::string>()];
+      const int deaths = match.at("deaths").get<int>();
+      const int takedowns = match.at("kills").get<int>() + match.at("assists").get<int>();
+      deathless |= deaths == 0;
+      if (deaths > 0) {
+        const double ratio = static_cast<double>(takedowns) / deaths;
+        ratioBands.insert(ratio < 1.5   ? 0
+                          : ratio < 2.5 ? 1
+                          : ratio < 3.5 ? 2
+                          : ratio < 5   ? 3
+                          : ratio < 8   ? 4
+                                        : 5);
+      }
+      manyItems |= match.at("items").size() > 7;
+      leadingEmptySlot |= match.at("items").at(0) == 0;
+    }
+    EXPECT_TRUE(deathless);
+    EXPECT_EQ(ratioBands.size(), 6u);
+    EXPECT_TRUE(manyItems);
+    EXPECT_TRUE(leadingEmptySlot);
+    EXPECT_GT(champions.size(), 5u);
+    EXPECT_TRUE(std::any_of(champions.begin(), champions.end(), [](const auto& c) { return c.second == 1; }));
+  }
 }
 
 TEST_F(StandInHttp, AnUpdateChangesThePlayerWhenItsJobIsDone) {
