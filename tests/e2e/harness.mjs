@@ -13,7 +13,8 @@ import { Builder } from 'selenium-webdriver';
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
 export const PRIVATE_ORIGIN = 'quillmere://app';
-export const STAND_IN_PORT = 8765;
+// The port the e2e build's service and CDN addresses name; a build made for another port says so here.
+export const STAND_IN_PORT = Number(process.env.QUILLMERE_STANDIN_PORT ?? 8765);
 
 export function appPath() {
   return process.env.QUILLMERE_APP ?? join(repoRoot, 'build/e2e/src/quillmere');
