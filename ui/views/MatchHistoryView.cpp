@@ -39,19 +39,23 @@ Node kdaCell(const MatchSummary& match) {
   const std::int64_t kills = match.kills.value_or(0);
   const std::int64_t deaths = match.deaths.value_or(0);
   const std::int64_t assists = match.assists.value_or(0);
-  const KdaGrade grade = kdaGrade(kills, deaths, assists);
+  // The rules take counts as doubles; service counts are far below 2^53.
+  const auto k = static_cast<double>(kills), d = static_cast<double>(deaths),
+             a = static_cast<double>(assists);
+  const KdaGrade grade = kdaGrade(k, d, a);
   auto slash = [] { return el("span", {{"class", "slash"}}, "/"); };
   return el("div", {{"class", "match-kda"}, {"data-quality", std::string(kdaGradeKey(grade))}},
             el("p", {{"class", "match-score"}}, std::to_string(kills), slash(), std::to_string(deaths),
                slash(), std::to_string(assists)),
-            el("p", {{"class", "match-sub"}}, kdaText(kills, deaths, assists) + " KDA",
+            el("p", {{"class", "match-sub"}}, kdaText(k, d, a) + " KDA",
                el("span", {{"class", "quality-badge"}}, kdaGradeLabel(grade))));
 }
 
 Node csCell(const MatchSummary& match) {
   const std::int64_t cs = match.cs.value_or(0);
   return el("div", {{"class", "match-cs"}}, el("p", {{"class", "match-stat"}}, std::to_string(cs) + " CS"),
-            el("p", {{"class", "match-sub"}}, csPerMinute(cs, match.durationS.value_or(0)) + "/min"));
+            el("p", {{"class", "match-sub"}},
+               csPerMinute(static_cast<double>(cs), match.durationS.value_or(0)) + "/min"));
 }
 
 // Every entry keeps its slot, by position: an empty item (0 or absent) or an
