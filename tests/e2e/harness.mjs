@@ -197,3 +197,29 @@ export async function startStandIn({ port = STAND_IN_PORT } = {}) {
     },
   };
 }
+
+// Lays `bodyHtml` out under the document's own stylesheet in a frame exactly
+// `width` CSS pixels wide, so media queries see that width, and returns what
+// `measure` gives: the source of a function body of (doc, win), run in the page.
+export function measureInFrame(driver, width, bodyHtml, measure) {
+  return driver.executeAsyncScript(
+    `const [width, bodyHtml, measure, done] = arguments;
+     const frame = document.createElement('iframe');
+     frame.style.cssText = 'position:absolute;border:0;top:0;left:0;height:600px;width:' + width + 'px';
+     frame.onload = () => {
+       const doc = frame.contentDocument;
+       const ready = () => {
+         doc.body.innerHTML = bodyHtml;
+         const result = new Function('doc', 'win', measure)(doc, frame.contentWindow);
+         frame.remove();
+         done(JSON.parse(JSON.stringify(result)));
+       };
+       if (doc.styleSheets.length > 0) ready(); else doc.querySelector('link[rel=stylesheet]').onload = ready;
+     };
+     frame.src = '/index.html?frame';
+     document.body.appendChild(frame);`,
+    width,
+    bodyHtml,
+    measure,
+  );
+}

@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, measureInFrame, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 const WAITING = 'Fetching matches from Riot. The first lookup takes a few seconds.';
 
@@ -208,32 +208,20 @@ describe('the layout breakpoints', () => {
 
   // Computed styles of a few elements in a frame of the document that is
   // exactly `width` CSS pixels wide.
-  async function stylesAt(width) {
-    return app.driver.executeAsyncScript(
-      `const [width, done] = arguments;
-       const frame = document.createElement('iframe');
-       frame.style.cssText = 'position:absolute;border:0;top:0;left:0;height:600px;width:' + width + 'px';
-       frame.onload = () => {
-         const doc = frame.contentDocument;
-         const ready = () => {
-           doc.body.innerHTML = '<div class="app"><header class="topbar"></header><main class="content">' +
-             '<div class="layout"><aside class="sidebar"></aside><div></div></div></main></div>';
-           const style = (css) => frame.contentWindow.getComputedStyle(doc.querySelector(css));
-           const result = {
-             viewport: frame.contentWindow.innerWidth,
-             columns: style('.layout').gridTemplateColumns,
-             topbarWrap: style('.topbar').flexWrap,
-             topbarPadding: style('.topbar').padding,
-             contentPadding: style('.content').padding,
-           };
-           frame.remove();
-           done(result);
-         };
-         if (doc.styleSheets.length > 0) ready(); else doc.querySelector('link[rel=stylesheet]').onload = ready;
-       };
-       frame.src = '/index.html?frame';
-       document.body.appendChild(frame);`,
+  function stylesAt(width) {
+    return measureInFrame(
+      app.driver,
       width,
+      '<div class="app"><header class="topbar"></header><main class="content">' +
+        '<div class="layout"><aside class="sidebar"></aside><div></div></div></main></div>',
+      `const style = (css) => win.getComputedStyle(doc.querySelector(css));
+       return {
+         viewport: win.innerWidth,
+         columns: style('.layout').gridTemplateColumns,
+         topbarWrap: style('.topbar').flexWrap,
+         topbarPadding: style('.topbar').padding,
+         contentPadding: style('.content').padding,
+       };`,
     );
   }
 

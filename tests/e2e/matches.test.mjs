@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, measureInFrame, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 let service;
 before(async () => {
@@ -137,37 +137,24 @@ describe('a loaded player', () => {
   // Styles of the shown match rows copied into a frame of the document that
   // is exactly `width` CSS pixels wide.
   async function rowAt(width) {
-    return app.driver.executeAsyncScript(
-      `const [width, done] = arguments;
-       const history = document.querySelector('.layout').children[1].outerHTML;
-       const frame = document.createElement('iframe');
-       frame.style.cssText = 'position:absolute;border:0;top:0;left:0;height:600px;width:' + width + 'px';
-       frame.onload = () => {
-         const doc = frame.contentDocument;
-         const ready = () => {
-           doc.body.innerHTML = '<div class="app"><main class="content"><div class="layout">' +
-             '<aside class="sidebar"></aside>' + history + '</div></main></div>';
-           const row = doc.querySelector('.match');
-           const style = (el) => frame.contentWindow.getComputedStyle(el);
-           const box = (css) => row.querySelector(css).getBoundingClientRect();
-           const result = {
-             viewport: frame.contentWindow.innerWidth,
-             columns: style(row).gridTemplateColumns.split(' '),
-             gap: [style(row).rowGap, style(row).columnGap],
-             cs: style(row.querySelector('.match-cs')).display,
-             icon: style(row.querySelector('.match-champion img')).width,
-             result: box('.match-result'),
-             kda: box('.match-kda'),
-             items: box('.match-items'),
-           };
-           frame.remove();
-           done(JSON.parse(JSON.stringify(result)));
-         };
-         if (doc.styleSheets.length > 0) ready(); else doc.querySelector('link[rel=stylesheet]').onload = ready;
-       };
-       frame.src = '/index.html?frame';
-       document.body.appendChild(frame);`,
+    const history = await ui.run(`return document.querySelector('.layout').children[1].outerHTML`);
+    return measureInFrame(
+      app.driver,
       width,
+      `<div class="app"><main class="content"><div class="layout"><aside class="sidebar"></aside>${history}</div></main></div>`,
+      `const row = doc.querySelector('.match');
+       const style = (el) => win.getComputedStyle(el);
+       const box = (css) => row.querySelector(css).getBoundingClientRect();
+       return {
+         viewport: win.innerWidth,
+         columns: style(row).gridTemplateColumns.split(' '),
+         gap: [style(row).rowGap, style(row).columnGap],
+         cs: style(row.querySelector('.match-cs')).display,
+         icon: style(row.querySelector('.match-champion img')).width,
+         result: box('.match-result'),
+         kda: box('.match-kda'),
+         items: box('.match-items'),
+       };`,
     );
   }
 
