@@ -88,7 +88,7 @@ int countFrom(const std::string& query) {
 
 } // namespace
 
-RiotStandIn::RiotStandIn(std::string apiKey, Limits limits)
+RiotStandIn::RiotStandIn(std::string apiKey, Limits limits, int port)
     : apiKey_(std::move(apiKey)), limits_(std::move(limits)), server_(std::make_unique<httplib::Server>()) {
   server_->Get(R"([\s\S]*)", [this](const httplib::Request& request, httplib::Response& response) {
     const auto token = request.has_header("X-Riot-Token")
@@ -101,7 +101,8 @@ RiotStandIn::RiotStandIn(std::string apiKey, Limits limits)
     response.set_content(reply.body, reply.status == 200 && reply.body.starts_with("<") ? "text/html"
                                                                                         : "application/json");
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                    : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (port_ <= 0) throw std::runtime_error("the Riot stand-in could not listen on loopback");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::yield();

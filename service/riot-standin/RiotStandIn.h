@@ -51,7 +51,8 @@ struct Call {
 
 class RiotStandIn {
 public:
-  explicit RiotStandIn(std::string apiKey = "RGAPI-stand-in", Limits limits = {});
+  // Port 0 picks a free port.
+  explicit RiotStandIn(std::string apiKey = "RGAPI-stand-in", Limits limits = {}, int port = 0);
   ~RiotStandIn();
   RiotStandIn(const RiotStandIn&) = delete;
   RiotStandIn& operator=(const RiotStandIn&) = delete;

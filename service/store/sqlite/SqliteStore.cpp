@@ -36,6 +36,9 @@ std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std:
 SqliteStore::SqliteStore(const std::string& path) : db_(path) {
   db_.exec("PRAGMA journal_mode = WAL");
   db_.exec("PRAGMA foreign_keys = ON");
+  // WAL keeps the file consistent without a sync per commit; a power cut may
+  // lose the last moments of the rate budget and jobs, which are redone.
+  db_.exec("PRAGMA synchronous = NORMAL");
   sqlite::migrate(db_);
 }
 

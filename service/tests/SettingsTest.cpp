@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/Settings.h"
+
+namespace quillmere::service {
+namespace {
+
+struct Case {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> files;
+  std::string key;     // expected key, or empty when an error is expected
+  std::string problem; // part of the expected error
+};
+
+std::variant<ServiceSettings, std::string> read(const Case& c) {
+  const auto lookup = [](const std::map<std::string, std::string>& in) {
+    return [&in](const std::string& name) -> std::optional<std::string> {
+      const auto found = in.find(name);
+      return found == in.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+  };
+  return readSettings({c.arguments, lookup(c.environment), lookup(c.files)});
+}
+
+TEST(Settings, TheKeyComesFromAFileTheConfigurationOrTheEnvironment) {
+  const std::map<std::string, std::string> env{{"QUILLMERE_RIOT_KEY", "RGAPI-env"}};
+  const Case cases[] = {
+      {"environment", {}, env, {}, "RGAPI-env", ""},
+      {"key file wins, its line end dropped",
+       {"--riot-key-file", "k"},
+       env,
+       {{"k", "RGAPI-file\n"}},
+       "RGAPI-file",
+       ""},
+      {"configuration key",
+       {"--config", "c"},
+       env,
+       {{"c", "# mine\nriot-key = RGAPI-conf\n"}},
+       "RGAPI-conf",
+       ""},
+      {"configuration key file",
+       {"--config", "c"},
+       {},
+       {{"c", "riot-key-file=k"}, {"k", "RGAPI-k"}},
+       "RGAPI-k",
+       ""},
+      {"no key anywhere", {}, {}, {}, "", "no Riot API key"},
+      {"never on the command line",
+       {"--riot-key", "RGAPI-x"},
+       env,
+       {},
+       "",
+       "not taken from the command line"},
+      {"unreadable key file", {"--riot-key-file", "missing"}, env, {}, "", "cannot read the key file"},
+      {"a key that would add a header",
+       {},
+       {{"QUILLMERE_RIOT_KEY", "RGAPI-a\r\nX-Evil: 1"}},
+       {},
+       "",
+       "characters"},
+  };
+  for (const Case& c : cases) {
+    const auto result = read(c);
+    if (c.key.empty()) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.what;
+      EXPECT_NE(std::get<std::string>(result).find(c.problem), std::string::npos) << c.what;
+      EXPECT_EQ(std::get<std::string>(result).find("RGAPI"), std::string::npos)
+          << c.what << ": the key is quoted";
+    } else {
+      ASSERT_TRUE(std::holds_alternative<ServiceSettings>(result))
+          << c.what << ": " << std::get<std::string>(result);
+      EXPECT_EQ(std::get<ServiceSettings>(result).riot.apiKey, c.key) << c.what;
+    }
+  }
+}
+
+TEST(Settings, OptionsAndTheirErrors) {
+  const std::map<std::string, std::string> env{{"QUILLMERE_RIOT_KEY", "RGAPI-env"}};
+  const auto given = read({"",
+                           {"--db", "x.db", "--port", "9000", "--workers", "4", "--listen", "0.0.0.0",
+                            "--riot-base-url", "http://127.0.0.1:1/{host}"},
+                           env,
+                           {},
+                           "",
+                           ""});
+  ASSERT_TRUE(std::holds_alternative<ServiceSettings>(given));
+  const auto& settings = std::get<ServiceSettings>(given);
+  EXPECT_EQ(settings.database, "x.db");
+  EXPECT_EQ(settings.port, 9000);
+  EXPECT_EQ(settings.workers.workers, 4);
+  EXPECT_EQ(settings.listen, "0.0.0.0");
+  EXPECT_EQ(settings.riot.baseUrl, "http://127.0.0.1:1/{host}");
+
+  const Case wrong[] = {
+      {"unknown option", {"--colour", "red"}, env, {}, "", "unknown option"},
+      {"missing value", {"--db"}, env, {}, "", "needs a value"},
+      {"bad port", {"--port", "80a"}, env, {}, "", "port"},
+      {"no workers", {"--workers", "0"}, env, {}, "", "workers"},
+      {"unknown setting in the file", {"--config", "c"}, env, {{"c", "colour = red"}}, "", "unknown setting"},
+      {"a line that is no setting", {"--config", "c"}, env, {{"c", "db"}}, "", "line 1"},
+  };
+  for (const Case& c : wrong) {
+    const auto result = read(c);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.what;
+    EXPECT_NE(std::get<std::string>(result).find(c.problem), std::string::npos) << c.what;
+  }
+}
+
+} // namespace
+} // namespace quillmere::service
