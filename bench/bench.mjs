@@ -18,7 +18,7 @@ const rounds = Number(roundsArg ?? 11);
 const STAND_IN_PORT = 8767; // the bench preset's service and CDN origin
 const HEADING_COLOUR = 'e3ecf1'; // the idle heading's text colour
 const MEMORY_DELAY_MS = 3000;
-const SETTLE_MS = 1000;
+const SETTLE_MS = 2000; // images of a loaded player arrive after its view
 const IDLE_CPU_MS = Number(process.env.QUILLMERE_BENCH_IDLE_MS ?? 10000);
 const TICKS_PER_SECOND = 100;
 
@@ -172,7 +172,25 @@ function contenders(home, staticDir) {
   ];
 }
 
-const isApp = (contender) => contender.name === 'app';
+// Further builds of the same app to compare in the same rounds, each with its environment:
+// QUILLMERE_BENCH_VARIANTS='cpu:WEBKIT_SKIA_ENABLE_CPU_RENDERING=1;...'.
+function variants(base) {
+  const spec = process.env.QUILLMERE_BENCH_VARIANTS ?? '';
+  return spec
+    .split(';')
+    .filter(Boolean)
+    .map((entry) => {
+      const [name, ...settings] = entry.split(':').join(',').split(',');
+      const env = { ...base.env };
+      for (const setting of settings) {
+        const [key, value] = setting.split('=');
+        env[key] = value ?? '1';
+      }
+      return { name: `app ${name}`, command: base.command, env };
+    });
+}
+
+const isApp = (contender) => contender.name.startsWith('app');
 const renderLine = (line) => line.startsWith('bench render loaded matches=') && line.includes(' refreshing=0 ');
 
 function parseRender(line) {
@@ -232,14 +250,17 @@ async function runOnce(contender, target) {
 }
 
 // The heading's box, once the lowest text of its colour is tall enough to be it (not the window
-// title) and stands still.
+// title) and has stood still for a while.
 async function waitForHeading() {
   const deadline = Date.now() + 60000;
   let last = '';
+  let same = 0;
   for (;;) {
     const found = execFileSync(programs.probe, ['locate', HEADING_COLOUR], { encoding: 'utf8' }).trim();
     const [x, y, w, h, count] = found.split(' ').map(Number);
-    if (found === last && h >= 30) return headingBox(x, y, w, h, count);
+    same = found === last ? same + 1 : 0;
+    // Unchanged for two seconds: the web font has replaced any fallback.
+    if (same >= 7 && h >= 30) return headingBox(x, y, w, h, count);
     last = found;
     if (Date.now() > deadline) throw new Error(`the idle heading did not show; last seen: ${found}`);
     await sleep(300);
@@ -357,6 +378,15 @@ function printTable(results, names, meta) {
     ['update <= 3 ms to laid out', median(app, (run) => run.update?.total) <= 3],
     ['idle CPU <= bare window', median(app, 'cpu') <= median(bare, 'cpu')],
   ];
+  for (const name of names.slice(3)) {
+    const runs = results[name];
+    console.log(
+      `${col(name, 30)} paint ${col(cell(pick(runs, 'paint'), 0), 18)} (x${ratio(pick(runs, 'paint'), pick(bare, 'paint'))} bare)` +
+        ` PSS ${col(cell(pick(runs, 'pss'), 1), 20)} (x${ratio(pick(runs, 'pss'), pick(bare, 'pss'))})` +
+        ` USS ${cell(pick(runs, 'uss'), 1)} CPU ${cell(pick(runs, 'cpu'), 0)}` +
+        ` loaded ${cell(runs.map((run) => run.loaded?.total), 2)} update ${cell(runs.map((run) => run.update?.total), 2)}`,
+    );
+  }
   console.log('\nGoals: ' + goals.map(([goal, met]) => `${goal}: ${met ? 'met' : 'NOT met'}`).join('; '));
 }
 
@@ -368,6 +398,7 @@ const standIn = await startStandIn();
 const loadBefore = loadavg().map((value) => value.toFixed(2)).join(' ');
 try {
   const list = contenders(home, staticDir);
+  list.push(...variants(list[0]));
   const boxes = {};
   process.stderr.write('warm-up:');
   for (const contender of list) {
@@ -378,12 +409,19 @@ try {
   process.stderr.write('\n');
 
   const results = Object.fromEntries(list.map((contender) => [contender.name, []]));
+  const failures = [];
   for (let round = 1; round <= rounds; ++round) {
     process.stderr.write(`round ${round}/${rounds}:`);
     for (const contender of list) {
-      const run = await runOnce(contender, boxes[contender.name]);
-      results[contender.name].push(run);
-      process.stderr.write(` ${contender.name} ${run.paint.toFixed(0)} ms`);
+      try {
+        const run = await runOnce(contender, boxes[contender.name]);
+        results[contender.name].push(run);
+        process.stderr.write(` ${contender.name} ${run.paint.toFixed(0)} ms`);
+      } catch (error) {
+        // One failed launch costs its figures, not the table; the count shows it.
+        failures.push(`round ${round}, ${contender.name}: ${error.message}`);
+        process.stderr.write(` ${contender.name} FAILED`);
+      }
     }
     process.stderr.write('\n');
   }
@@ -394,6 +432,7 @@ try {
     loadBefore,
     loadAfter,
   });
+  if (failures.length) console.log(`\nFailed launches (left out of the figures):\n  ${failures.join('\n  ')}`);
 } finally {
   standIn.kill('SIGTERM');
   await rm(home, { recursive: true, force: true, maxRetries: 5 });

@@ -6,6 +6,7 @@
 #include "assets/AssetStore.h"
 #include "shell/AppIdentity.h"
 #include "shell/AppStartup.h"
+#include "shell/EngineRendering.h"
 #include "shell/Fatal.h"
 #include "shell/MainWindow.h"
 #include "shell/PageBridge.h"
@@ -28,6 +29,7 @@ int main() {
   using namespace quillmere;
   const AppContext context = createAppContext(embeddedAssets(), appIconPngs());
 
+  chooseEngineRendering();
   const std::string applicationId(kApplicationId);
   g_set_prgname(applicationId.c_str());
   g_set_application_name(context.productName.c_str());

@@ -2,6 +2,7 @@
 
 #include "assets/AssetRequestHandler.h"
 #include "shell/Automation.h"
+#include "shell/BenchChoice.h"
 #include "shell/DarkFrame.h"
 #include "shell/PrivateScheme.h"
 #include "shell/WebProfile.h"
@@ -60,9 +61,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::show() {
+  // Loading first starts the web process and the document while GTK maps the window.
+  const bool loadFirst = keepsChoice("early-load");
+  if (loadFirst) webkit_web_view_load_uri(view_.get(), startUri_.c_str());
   gtk_widget_show_all(GTK_WIDGET(window_.get()));
   gtk_window_present(window_.get());
-  webkit_web_view_load_uri(view_.get(), startUri_.c_str());
+  if (!loadFirst) webkit_web_view_load_uri(view_.get(), startUri_.c_str());
 }
 
 void MainWindow::handleDestroy(GtkWidget*, gpointer self) {

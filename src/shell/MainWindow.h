@@ -41,7 +41,7 @@ public:
   // Called once, when the window has been closed and destroyed.
   void onClosed(std::function<void()> closed) { closed_ = std::move(closed); }
 
-  // Shows the window and loads the page.
+  // Starts loading the page, then shows the window.
   void show();
 
 private:
