@@ -1,6 +1,7 @@
 #pragma once
 // The one door to HTTP. The shell implements it on libsoup; tests fake it.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,15 +15,21 @@ struct HttpRequest {
   std::map<std::string, std::string> headers;
 };
 
+// Bodies larger than this are not read: no answer of the service comes near it.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{4} * 1024 * 1024;
+// A request that has not been answered in full by then counts as no answer.
+inline constexpr unsigned kRequestTimeoutSeconds = 30;
+
 struct HttpResponse {
   int status = 0;
   std::string body;
+  bool bodyTooLarge = false; // the body passed kMaxBodyBytes and was dropped
 };
 
 class HttpClient {
 public:
   // Called once, on the UI thread, with the final answer or nothing when no
-  // answer came (any transport failure).
+  // answer came in full (any transport failure, the time limit included).
   using Done = std::function<void(std::optional<HttpResponse>)>;
 
   virtual ~HttpClient() = default;

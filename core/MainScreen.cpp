@@ -25,24 +25,29 @@ void MainScreen::changed() const {
 }
 
 void MainScreen::pageReady(const std::optional<std::string>& storedRegion) {
-  state_.form.region = initialRegion(storedRegion);
-  if (!versionRequested_) {
-    versionRequested_ = true;
+  if (!mounted_) {
+    mounted_ = true;
+    state_.form.region = initialRegion(storedRegion);
     spawn(loadVersion());
   }
   changed();
+}
+
+void MainScreen::typed(std::string text, TextFit fit) {
+  state_.form.text = std::move(text);
+  state_.form.textFit = fit;
 }
 
 void MainScreen::picked(std::string_view region) {
   if (isRegion(region)) state_.form.region = region;
 }
 
-void MainScreen::submit(std::string text, std::string_view region) {
+void MainScreen::submit(std::string text, std::string_view region, TextFit fit) {
   // A disabled Search button blocks Enter too; the page may lag behind.
   if (std::holds_alternative<Loading>(state_.lookup)) return;
-  state_.form.text = std::move(text);
+  typed(std::move(text), fit);
   picked(region);
-  auto riotId = parseRiotId(state_.form.text);
+  auto riotId = fit == TextFit::Whole ? parseRiotId(state_.form.text) : std::nullopt;
   if (!riotId) {
     state_.form.validationMessage = std::string(kRiotIdFormatMessage);
     changed();
@@ -58,6 +63,8 @@ void MainScreen::search(std::string region, std::string gameName, std::string ta
 }
 
 void MainScreen::refresh() {
+  // One update at a time, whatever the page's button showed when it was clicked.
+  if (state_.refreshing) return;
   spawn(runRefresh());
 }
 

@@ -40,11 +40,14 @@ public:
 
   [[nodiscard]] const MainScreenState& state() const { return state_; }
 
-  // The page has mounted; `storedRegion` is what local storage held.
+  // The page has mounted; `storedRegion` is what local storage held. Only the
+  // first mount reads it: a page mounted again after its web process was lost
+  // gets the state as it stands.
   void pageReady(const std::optional<std::string>& storedRegion);
-  void typed(std::string text) { state_.form.text = std::move(text); }
+  void typed(std::string text, TextFit fit = TextFit::Whole);
   void picked(std::string_view region);
-  void submit(std::string text, std::string_view region);
+  // A clipped text is longer than any Riot ID and is refused like a malformed one.
+  void submit(std::string text, std::string_view region, TextFit fit = TextFit::Whole);
   void search(std::string region, std::string gameName, std::string tagLine);
   void refresh();
   void emblemFailed(std::string tier);
@@ -61,7 +64,7 @@ private:
   MainScreenState state_;
   std::optional<CancellationSource> source_;
   std::uint64_t searches_ = 0; // searches begun, to tell an overtaken update
-  bool versionRequested_ = false;
+  bool mounted_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0); // flows that outlive the screen drop their result
 };
 

@@ -27,8 +27,13 @@ struct Loaded {
 };
 using LookupState = std::variant<Idle, Loading, Failed, Loaded>;
 
+// Whether a text from the page arrived whole or only as its head: the page
+// clips what it sends to the message bound.
+enum class TextFit { Whole, Clipped };
+
 struct SearchFormState {
   std::string text;                             // the typed Riot ID
+  TextFit textFit = TextFit::Whole;             // Clipped: `text` is the head of a longer one
   std::string region = "euw1";                  // a Region value
   std::optional<std::string> validationMessage; // set by a refused submit
 };

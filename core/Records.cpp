@@ -1,5 +1,6 @@
 #include "core/Records.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,15 @@ std::optional<bool> boolean(const json& j, const char* name) {
   const json* v = member(j, name);
   if (!v || !v->is_boolean()) return std::nullopt;
   return v->get<bool>();
+}
+
+// The shortest decimal text that reads back as the same number: 42, -7, 1.5, 1e+21.
+std::string decimalText(const json& v) {
+  if (v.is_number_unsigned()) return std::to_string(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
+  char text[32];
+  const auto end = std::to_chars(std::begin(text), std::end(text), v.get<double>()).ptr;
+  return std::string(text, end);
 }
 
 template <typename T, typename Read> std::vector<T> list(const json& j, const char* name, Read read) {
@@ -117,7 +127,7 @@ JobTicket readJobTicket(const json& j) {
   const json* v = member(j, "jobId");
   if (!v) return {};
   if (v->is_string()) return {v->get<std::string>()};
-  if (auto n = wholeNumber(*v)) return {std::to_string(*n)};
+  if (v->is_number()) return {decimalText(*v)};
   return {};
 }
 

@@ -59,7 +59,7 @@ struct JobStatus {
 };
 
 struct JobTicket {
-  std::optional<std::string> jobId; // a JSON number is written in decimal
+  std::optional<std::string> jobId; // a JSON number is its shortest decimal text
 };
 
 // Readers never throw and accept any JSON value; a value that is not an

@@ -51,13 +51,15 @@ ServiceError errorFromAnswer(int status, const std::optional<nlohmann::json>& bo
                       status);
 }
 
-const nlohmann::json& requireBody(const JsonResponse& response, const char* what) {
-  if (!response.body) throw UnexpectedAnswer(std::string("The service sent no ") + what + ".");
+// A record is a JSON object; null, a list or a bare value is no record at all.
+const nlohmann::json& requireRecord(const JsonResponse& response, const char* what) {
+  if (!response.body || !response.body->is_object())
+    throw UnexpectedAnswer(std::string("The service sent no ") + what + ".");
   return *response.body;
 }
 
 std::string requireJobId(const JsonResponse& response) {
-  auto ticket = readJobTicket(requireBody(response, "job ticket"));
+  auto ticket = readJobTicket(requireRecord(response, "job ticket"));
   if (!ticket.jobId) throw UnexpectedAnswer("The service sent a job ticket without a job id.");
   return *ticket.jobId;
 }
@@ -107,6 +109,7 @@ Task<JsonResponse> StatsClient::requestJson(std::string path, RequestOptions opt
   std::optional<HttpResponse> answer = co_await CallbackAwaitable<std::optional<HttpResponse>>(
       [this, &request](auto done) { http_.send(std::move(request), std::move(done)); });
   if (!answer) throw ServiceError("NETWORK", kNetworkMessage, 0);
+  if (answer->bodyTooLarge) throw UnexpectedAnswer("The service sent an answer too large to read.");
 
   auto body = parseBody(answer->body);
   if (answer->status < 200 || answer->status > 299) throw errorFromAnswer(answer->status, body);
@@ -121,13 +124,13 @@ Task<PlayerLookupResult> StatsClient::lookupPlayer(std::string region, std::stri
       "/v1/players/" + region + "/" + encodeUriComponent(gameName) + "/" + encodeUriComponent(tagLine);
   JsonResponse response = co_await requestJson(std::move(path));
   if (response.status == 202) co_return Queued{requireJobId(response)};
-  co_return Found{readPlayerProfile(requireBody(response, "player"))};
+  co_return Found{readPlayerProfile(requireRecord(response, "player"))};
 }
 
 Task<JobStatus> StatsClient::getJob(std::string jobId) {
   std::string path = "/v1/jobs/" + jobId;
   JsonResponse response = co_await requestJson(std::move(path));
-  co_return readJobStatus(requireBody(response, "job status"));
+  co_return readJobStatus(requireRecord(response, "job status"));
 }
 
 Task<std::vector<MatchSummary>> StatsClient::getMatches(std::string puuid, int limit) {

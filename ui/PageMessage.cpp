@@ -27,6 +27,14 @@ std::optional<PageMessage> readReady(const json& message) {
   return Ready{stored};
 }
 
+// The optional "clipped" flag of a text the page cut to the bound.
+std::optional<TextFit> readFit(const json& message) {
+  auto it = message.find("clipped");
+  if (it == message.end()) return TextFit::Whole;
+  if (!it->is_boolean()) return std::nullopt;
+  return it->get<bool>() ? TextFit::Clipped : TextFit::Whole;
+}
+
 template <class Message>
 std::optional<PageMessage> readPair(const json& message, const char* first, std::size_t firstMax,
                                     const char* second, std::size_t secondMax) {
@@ -34,6 +42,16 @@ std::optional<PageMessage> readPair(const json& message, const char* first, std:
   auto b = boundedString(message, second, secondMax);
   if (!a || !b) return std::nullopt;
   return Message{std::move(*a), std::move(*b)};
+}
+
+template <class Message>
+std::optional<PageMessage> readClippable(const json& message, const char* first, std::size_t firstMax,
+                                         const char* second, std::size_t secondMax) {
+  auto pair = readPair<Message>(message, first, firstMax, second, secondMax);
+  auto fit = readFit(message);
+  if (!pair || !fit) return std::nullopt;
+  std::get<Message>(*pair).fit = *fit;
+  return pair;
 }
 
 template <class Message>
@@ -51,9 +69,10 @@ std::optional<PageMessage> readMessage(std::string_view text) {
   if (!type) return std::nullopt;
 
   if (*type == "ready") return readReady(message);
-  if (*type == "input") return readPair<Input>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
+  if (*type == "input") return readClippable<Input>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
   if (*type == "change") return readPair<Change>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
-  if (*type == "submit") return readPair<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
+  if (*type == "submit")
+    return readClippable<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
   if (*type == "click") return readSingle<Click>(message, "action", kMaxNameBytes);
   if (*type == "emblemError") return readSingle<EmblemError>(message, "tier", kMaxNameBytes);
   return std::nullopt;

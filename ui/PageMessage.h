@@ -8,10 +8,12 @@
 #include <string_view>
 #include <variant>
 
+#include "core/MainScreenState.h"
+
 namespace quillmere::page {
 
 inline constexpr std::size_t kMaxMessageBytes = 16 * 1024;
-inline constexpr std::size_t kMaxTextBytes = 1024; // typed and selected values
+inline constexpr std::size_t kMaxTextBytes = 1024; // typed and selected values; the page clips longer ones
 inline constexpr std::size_t kMaxNameBytes = 64;   // element ids, actions, tier keys, regions
 
 // The bridge has mounted; the region the page's storage holds, if any.
@@ -19,10 +21,11 @@ struct Ready {
   std::optional<std::string> storedRegion;
   bool operator==(const Ready&) const = default;
 };
-// An input element's value changed.
+// An input element's value changed. A clipped value is the head of a longer one.
 struct Input {
   std::string id;
   std::string value;
+  TextFit fit = TextFit::Whole;
   bool operator==(const Input&) const = default;
 };
 // A select element's choice changed.
@@ -35,6 +38,7 @@ struct Change {
 struct Submit {
   std::string text;
   std::string region;
+  TextFit fit = TextFit::Whole;
   bool operator==(const Submit&) const = default;
 };
 // An enabled element with a data-action was clicked.

@@ -43,12 +43,12 @@ private:
                      screen_.pageReady(m.storedRegion);
                    },
                    [&](page::Input& m) {
-                     if (m.id == "riot-id") screen_.typed(std::move(m.value));
+                     if (m.id == "riot-id") screen_.typed(std::move(m.value), m.fit);
                    },
                    [&](page::Change& m) {
                      if (m.id == "region") screen_.picked(m.value);
                    },
-                   [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region); },
+                   [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region, m.fit); },
                    [&](page::Click& m) {
                      if (m.action == "refresh") screen_.refresh();
                    },

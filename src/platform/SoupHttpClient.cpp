@@ -1,43 +1,134 @@
 #include "platform/SoupHttpClient.h"
 
 #include <memory>
+#include <string>
 
 #include "glib/GLibPtr.h"
+#include "glib/SourceId.h"
 
 namespace quillmere {
 namespace {
 
-// What one request keeps alive until libsoup reports back.
+constexpr gsize kChunkBytes = 64 * 1024;
+
+// What one request keeps alive until it is answered in full or has failed.
 struct InFlight {
   glib::GObjectPtr<SoupSession> session;
   glib::GObjectPtr<SoupMessage> message;
+  glib::GObjectPtr<GCancellable> cancellable;
+  glib::GObjectPtr<GInputStream> body;
+  std::string received;
   HttpClient::Done done;
+  glib::SourceId deadline;
+  bool timedOut = false;
 };
 
-void onAnswer(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<InFlight> request(static_cast<InFlight*>(data));
-  glib::GErrorPtr error;
+using Request = std::unique_ptr<InFlight>;
+
+Request adopt(gpointer data) {
+  return Request(static_cast<InFlight*>(data));
+}
+
+int statusOf(const InFlight& request) {
+  return static_cast<int>(soup_message_get_status(request.message.get()));
+}
+
+// No answer in full: the cause goes to the debug log only, the caller is not told it.
+void fail(Request request, const char* stage, const glib::GErrorPtr& error) {
+  const glib::GCharPtr uri(g_uri_to_string(soup_message_get_uri(request->message.get())));
+  g_debug("%s %s: %s: %s", soup_message_get_method(request->message.get()), uri.get(), stage,
+          request->timedOut ? "no full answer within the time limit" : glib::messageOf(error));
+  request->deadline.reset();
+  request->done(std::nullopt);
+}
+
+void answer(Request request, HttpResponse response) {
+  request->deadline.reset();
+  request->done(std::move(response));
+}
+
+// A body over the bound is not read on: the connection is closed and dropped.
+void answerTooLarge(Request request) {
+  g_debug("the answer's body is over %zu bytes and was dropped", kMaxBodyBytes);
+  if (request->body)
+    g_input_stream_close_async(request->body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+  HttpResponse response{.status = statusOf(*request), .body = {}, .bodyTooLarge = true};
+  answer(std::move(request), std::move(response));
+}
+
+void readMore(Request request);
+
+void onChunk(GObject* source, GAsyncResult* result, gpointer data) {
+  Request request = adopt(data);
   GError* raw = nullptr;
-  glib::GBytesPtr body(soup_session_send_and_read_finish(SOUP_SESSION(source), result, &raw));
-  error.reset(raw);
-  if (error || !body) {
-    request->done(std::nullopt); // no answer: the cause is not told apart
+  const glib::GBytesPtr chunk(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
+  const glib::GErrorPtr error(raw);
+  if (error || !chunk) {
+    // A connection lost in the middle of the body is no answer, not a short one.
+    fail(std::move(request), "reading the body", error);
     return;
   }
   gsize size = 0;
-  const auto* bytes = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
-  HttpResponse response{static_cast<int>(soup_message_get_status(request->message.get())),
-                        std::string(bytes ? bytes : "", size)};
-  request->done(std::move(response));
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk.get(), &size));
+  if (size == 0) {
+    HttpResponse response{.status = statusOf(*request), .body = std::move(request->received)};
+    answer(std::move(request), std::move(response));
+    return;
+  }
+  if (request->received.size() + size > kMaxBodyBytes) {
+    answerTooLarge(std::move(request));
+    return;
+  }
+  request->received.append(bytes, size);
+  readMore(std::move(request));
+}
+
+void readMore(Request request) {
+  GInputStream* body = request->body.get();
+  GCancellable* cancellable = request->cancellable.get();
+  g_input_stream_read_bytes_async(body, kChunkBytes, G_PRIORITY_DEFAULT, cancellable, &onChunk,
+                                  request.release());
+}
+
+bool declaresTooLarge(SoupMessage* message) {
+  SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+  return soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+         soup_message_headers_get_content_length(headers) > static_cast<goffset>(kMaxBodyBytes);
+}
+
+void onHeaders(GObject* source, GAsyncResult* result, gpointer data) {
+  Request request = adopt(data);
+  GError* raw = nullptr;
+  request->body = glib::adoptGObject(soup_session_send_finish(SOUP_SESSION(source), result, &raw));
+  const glib::GErrorPtr error(raw);
+  if (error || !request->body) {
+    fail(std::move(request), "sending the request", error);
+    return;
+  }
+  if (declaresTooLarge(request->message.get())) {
+    answerTooLarge(std::move(request));
+    return;
+  }
+  readMore(std::move(request));
+}
+
+gboolean onDeadline(gpointer data) {
+  auto& request = *static_cast<InFlight*>(data);
+  request.deadline.forget();
+  request.timedOut = true;
+  g_cancellable_cancel(request.cancellable.get()); // the pending step then fails
+  return G_SOURCE_REMOVE;
 }
 
 } // namespace
 
-SoupHttpClient::SoupHttpClient() : session_(glib::adoptGObject(soup_session_new())) {}
+SoupHttpClient::SoupHttpClient(unsigned timeoutSeconds)
+    : session_(glib::adoptGObject(soup_session_new())), timeoutSeconds_(timeoutSeconds) {}
 
 void SoupHttpClient::send(HttpRequest request, Done done) {
   auto message = glib::adoptGObject(soup_message_new(request.method.c_str(), request.url.c_str()));
   if (!message) { // an address libsoup cannot parse never reaches the network
+    g_debug("%s %s: not a usable address", request.method.c_str(), request.url.c_str());
     done(std::nullopt);
     return;
   }
@@ -45,10 +136,17 @@ void SoupHttpClient::send(HttpRequest request, Done done) {
   for (const auto& [name, value] : request.headers)
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
 
-  auto inFlight = std::make_unique<InFlight>(
-      InFlight{glib::retainGObject(session_.get()), glib::retainGObject(message.get()), std::move(done)});
-  soup_session_send_and_read_async(session_.get(), message.get(), G_PRIORITY_DEFAULT, nullptr, &onAnswer,
-                                   inFlight.release());
+  auto inFlight = std::make_unique<InFlight>();
+  inFlight->session = glib::retainGObject(session_.get());
+  inFlight->message = std::move(message);
+  inFlight->cancellable = glib::adoptGObject(g_cancellable_new());
+  inFlight->done = std::move(done);
+  // The whole exchange, body included, has one time limit.
+  inFlight->deadline = glib::SourceId(g_timeout_add_seconds(timeoutSeconds_, &onDeadline, inFlight.get()));
+  SoupMessage* sent = inFlight->message.get();
+  GCancellable* cancellable = inFlight->cancellable.get();
+  soup_session_send_async(session_.get(), sent, G_PRIORITY_DEFAULT, cancellable, &onHeaders,
+                          inFlight.release());
 }
 
 } // namespace quillmere

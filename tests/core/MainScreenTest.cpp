@@ -240,6 +240,59 @@ TEST_F(MainScreenFixture, TheFormValidatesAndRemembersTheRegionOnlyOnAValidSubmi
   EXPECT_EQ(stored.size(), 1u);
 }
 
+TEST_F(MainScreenFixture, UpdateDoesNothingWhileAnUpdateRuns) {
+  loadPlayer();
+  screen.refresh();
+  screen.refresh(); // a second click that beat the disabled button
+  ASSERT_EQ(http.sent.size(), 3u);
+  http.answer(202, R"({"jobId":"r1"})");
+  http.answer(200, R"({"status":"done"})");
+  http.answer(200, kNewProfile);
+  http.answer(200, kMatches);
+  EXPECT_FALSE(http.hasPending());
+  EXPECT_FALSE(state().refreshing);
+
+  screen.refresh(); // and once it has ended, the next one runs
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/p1/refresh");
+}
+
+TEST_F(MainScreenFixture, AMountAfterTheFirstKeepsTheStateAsItStands) {
+  screen.pageReady("na1");
+  screen.picked("kr");
+  screen.typed("Vorin#K");
+  const int before = redraws;
+  screen.pageReady("na1"); // the page was loaded again
+  EXPECT_EQ(state().form.region, "kr");
+  EXPECT_EQ(state().form.text, "Vorin#K");
+  EXPECT_GT(redraws, before);
+  EXPECT_EQ(cdn.sent.size(), 1u);
+}
+
+TEST_F(MainScreenFixture, AClippedTextIsKeptAndItsSubmitRefused) {
+  screen.typed("Vorin#KR1 and much more", TextFit::Clipped);
+  EXPECT_EQ(state().form.text, "Vorin#KR1 and much more");
+  EXPECT_EQ(state().form.textFit, TextFit::Clipped);
+  screen.submit("Vorin#KR1 and much more", "kr", TextFit::Clipped);
+  EXPECT_EQ(state().form.validationMessage, "Enter a Riot ID as Name#TAG, for example Vorin#KR1.");
+  EXPECT_EQ(state().form.region, "kr");
+  EXPECT_FALSE(http.hasPending());
+  EXPECT_TRUE(stored.empty());
+
+  screen.submit("Vorin#KR1", "kr"); // a whole text is searched again
+  EXPECT_EQ(state().form.textFit, TextFit::Whole);
+  EXPECT_FALSE(state().form.validationMessage);
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/kr/Vorin/KR1");
+}
+
+TEST_F(MainScreenFixture, ASuccessBodyThatIsNoObjectEndsTheSearchWithoutAskingForMatches) {
+  for (const char* body : {"null", "[]", R"("x")"}) {
+    screen.search("euw1", "Vorin", "KR1");
+    http.answer(200, body);
+    EXPECT_EQ(errorText(), "Something went wrong. Try again.") << body;
+    EXPECT_FALSE(http.hasPending()) << body;
+  }
+}
+
 TEST_F(MainScreenFixture, StateChangesAskForARedraw) {
   const int before = redraws;
   screen.search("euw1", "Vorin", "KR1");

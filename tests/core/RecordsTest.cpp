@@ -67,9 +67,22 @@ TEST(Records, AnyJsonValueReadsWithoutThrowing) {
 }
 
 TEST(Records, JobRecords) {
-  EXPECT_EQ(readJobTicket(json::parse(R"({"jobId": "j-1"})")).jobId, "j-1");
-  EXPECT_EQ(readJobTicket(json::parse(R"({"jobId": 77})")).jobId, "77");
-  EXPECT_FALSE(readJobTicket(json::parse(R"({"jobId": true})")).jobId);
+  // A number of any kind is its shortest decimal text.
+  const std::pair<const char*, const char*> ids[] = {
+      {R"("j-1")", "j-1"},
+      {"77", "77"},
+      {"-3", "-3"},
+      {"7.0", "7"},
+      {"1.5", "1.5"},
+      {"0.1", "0.1"},
+      {"1e21", "1e+21"},
+      {"123456789012345678", "123456789012345678"},
+      {"18446744073709551615", "18446744073709551615"},
+  };
+  for (auto [id, text] : ids)
+    EXPECT_EQ(readJobTicket(json::parse(std::string(R"({"jobId": )") + id + "}")).jobId, text) << id;
+  for (const char* absent : {"true", "null", "[]", "{}"})
+    EXPECT_FALSE(readJobTicket(json::parse(std::string(R"({"jobId": )") + absent + "}")).jobId) << absent;
   auto status = readJobStatus(json::parse(R"({"status": "failed", "error": ""})"));
   EXPECT_EQ(status.status, "failed");
   EXPECT_EQ(status.error, "");

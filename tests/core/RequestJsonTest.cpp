@@ -166,5 +166,36 @@ TEST_F(ClientFixture, AnAbsentRecordIsAnUnexpectedError) {
   }
 }
 
+// JSON that is not an object is no record: the flow ends at once, with no
+// request for a nameless player and no polling of a status-less job.
+TEST_F(ClientFixture, ASuccessBodyThatIsNotAnObjectIsAnAbsentRecord) {
+  for (const char* body : {"null", "[]", R"("x")", "5", "true"}) {
+    const auto sentBefore = http.sent.size();
+    auto profile = run(client.fetchPlayer("euw1", "a", "b", [] {}, {}));
+    http.answer(200, body);
+    auto queued = run(client.fetchPlayer("euw1", "a", "b", [] {}, {}));
+    http.answer(202, body);
+    auto refresh = run(client.requestRefresh("p"));
+    http.answer(202, body);
+    auto wait = run(client.waitForJob("j"));
+    http.answer(200, body);
+    for (auto* error : {&profile->error, &queued->error, &refresh->error, &wait->error}) {
+      ASSERT_TRUE(*error) << body;
+      EXPECT_THROW(std::rethrow_exception(*error), UnexpectedAnswer) << body;
+    }
+    EXPECT_EQ(http.sent.size() - sentBefore, 4u) << body;
+    EXPECT_FALSE(http.hasPending()) << body;
+  }
+}
+
+TEST_F(ClientFixture, ABodyTooLargeToReadIsAnUnexpectedErrorWhateverTheStatus) {
+  for (int status : {200, 500}) {
+    auto outcome = run(client.requestJson("/v1/x"));
+    http.reply(HttpResponse{.status = status, .body = "", .bodyTooLarge = true});
+    ASSERT_TRUE(outcome->error) << status;
+    EXPECT_THROW(std::rethrow_exception(outcome->error), UnexpectedAnswer) << status;
+  }
+}
+
 } // namespace
 } // namespace quillmere

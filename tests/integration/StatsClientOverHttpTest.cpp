@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <regex>
+#include <thread>
 
 #include "core/StatsClient.h"
 #include "glib/GLibPtr.h"
@@ -137,6 +138,130 @@ TEST_F(OverHttp, StaticDataVersionComesFromTheCdnOrFallsBack) {
   auto fallback = run(offline.load());
   waitFor(*fallback);
   EXPECT_EQ(fallback->value, "15.21.1");
+}
+
+} // namespace
+} // namespace quillmere
+
+namespace quillmere {
+namespace {
+
+// A loopback server that answers each connection with fixed bytes, then
+// closes it, or holds it open without a word when there are none.
+class CannedServer {
+public:
+  explicit CannedServer(std::string reply) : reply_(std::move(reply)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 4);
+    socklen_t size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/x";
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~CannedServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  std::string url;
+
+private:
+  void serve() {
+    const int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    const timeval limit{10, 0}; // a client that stalls cannot hang the suite
+    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = read(connection, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(n));
+    }
+    for (std::size_t sent = 0; sent < reply_.size();) {
+      const ssize_t n = send(connection, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    if (reply_.empty()) { // say nothing until the client gives up
+      while (read(connection, buffer, sizeof buffer) > 0) {
+      }
+    }
+    close(connection);
+  }
+
+  std::string reply_;
+  int listener_ = -1;
+  std::thread thread_;
+};
+
+std::string chunked(std::size_t chunks, std::size_t chunkBytes) {
+  std::string reply =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", chunkBytes);
+  for (std::size_t i = 0; i < chunks; ++i) reply += size + std::string(chunkBytes, ' ') + "\r\n";
+  reply += "0\r\n\r\n";
+  return reply;
+}
+
+struct Exchange {
+  bool done = false;
+  std::optional<HttpResponse> response;
+};
+
+Exchange exchangeWith(HttpClient& http, const std::string& url) {
+  Exchange exchange;
+  http.send(HttpRequest{"GET", url, {}}, [&](std::optional<HttpResponse> response) {
+    exchange.response = std::move(response);
+    exchange.done = true;
+  });
+  const gint64 giveUp = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  while (!exchange.done && g_get_monotonic_time() < giveUp) g_main_context_iteration(nullptr, TRUE);
+  return exchange;
+}
+
+TEST(SoupHttpClient, ReadsBodiesWholeAndBoundedOrNotAtAll) {
+  const std::string bigDeclared =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMaxBodyBytes + 1) + "\r\n\r\n{";
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool answered;
+    bool tooLarge;
+    std::size_t bodyBytes;
+  };
+  const Case cases[] = {
+      {"whole chunked body", chunked(3, 10), true, false, 30},
+      {"body at the bound", chunked(kMaxBodyBytes / 4096, 4096), true, false, kMaxBodyBytes},
+      {"body over the bound", chunked(kMaxBodyBytes / 4096 + 1, 4096), true, true, 0},
+      {"length over the bound", bigDeclared, true, true, 0},
+      {"connection lost mid-body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"cut", false, false, 0},
+  };
+  SoupHttpClient http;
+  for (const Case& c : cases) {
+    CannedServer server(c.reply);
+    const Exchange exchange = exchangeWith(http, server.url);
+    ASSERT_TRUE(exchange.done) << c.name;
+    ASSERT_EQ(exchange.response.has_value(), c.answered) << c.name;
+    if (!c.answered) continue;
+    EXPECT_EQ(exchange.response->status, 200) << c.name;
+    EXPECT_EQ(exchange.response->bodyTooLarge, c.tooLarge) << c.name;
+    EXPECT_EQ(exchange.response->body.size(), c.bodyBytes) << c.name;
+  }
+}
+
+TEST(SoupHttpClient, AnAnswerThatNeverComesIsNoAnswerAfterTheTimeLimit) {
+  SoupHttpClient http(1);
+  CannedServer silent("");
+  const Exchange exchange = exchangeWith(http, silent.url);
+  ASSERT_TRUE(exchange.done);
+  EXPECT_FALSE(exchange.response);
 }
 
 } // namespace

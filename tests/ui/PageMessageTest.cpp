@@ -30,6 +30,12 @@ TEST(PageMessage, ReadsEveryMessageTheBridgeSends) {
       {R"({"type":"input","id":"riot-id","value":")" + repeated(kMaxTextBytes) + R"("})",
        Input{"riot-id", repeated(kMaxTextBytes)}},
       {R"({"type":"click","action":")" + repeated(kMaxNameBytes) + R"("})", Click{repeated(kMaxNameBytes)}},
+      // A text the page clipped to the bound says so.
+      {R"({"type":"input","id":"riot-id","value":"Vorin","clipped":true})",
+       Input{"riot-id", "Vorin", TextFit::Clipped}},
+      {R"({"type":"submit","text":"Vorin","region":"kr","clipped":true})",
+       Submit{"Vorin", "kr", TextFit::Clipped}},
+      {R"({"type":"submit","text":"Vorin","region":"kr","clipped":false})", Submit{"Vorin", "kr"}},
       // A stored value too long to be a region reads as nothing stored.
       {R"({"type":"ready","storedRegion":")" + repeated(kMaxNameBytes + 1) + R"("})", Ready{}},
   };
@@ -59,6 +65,7 @@ TEST(PageMessage, DropsAnythingElse) {
       R"({"type":"submit","text":"Vorin#KR1"})",
       R"({"type":"click","action":["refresh"]})",
       R"({"type":"emblemError","tier":true})",
+      R"({"type":"submit","text":"a#b","region":"kr","clipped":"yes"})",
       R"({"type":"input","id":"riot-id","value":")" + repeated(kMaxTextBytes + 1) + R"("})",
       R"({"type":"input","id":")" + repeated(kMaxNameBytes + 1) + R"(","value":"x"})",
       R"({"type":"submit","text":"a#b","region":")" + repeated(kMaxNameBytes + 1) + R"("})",

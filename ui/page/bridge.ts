@@ -3,22 +3,24 @@
 import morphdom from 'morphdom';
 
 const REGION_KEY = 'quillmere.region';
+// Native reads typed texts up to this many UTF-8 bytes; a longer one is sent clipped and marked.
+const MAX_TEXT_BYTES = 1024;
 
 type PageMessage =
   | { type: 'ready'; storedRegion: string | null }
-  | { type: 'input'; id: string; value: string }
+  | { type: 'input'; id: string; value: string; clipped: boolean }
   | { type: 'change'; id: string; value: string }
-  | { type: 'submit'; text: string; region: string }
+  | { type: 'submit'; text: string; region: string; clipped: boolean }
   | { type: 'click'; action: string }
   | { type: 'emblemError'; tier: string };
-
-interface NativeChannel {
-  postMessage(message: string): void;
-}
 
 interface QuillmereApi {
   render(html: string): void;
   store(key: string, value: unknown): void;
+}
+
+interface NativeChannel {
+  postMessage(message: string): void;
 }
 
 declare global {
@@ -31,6 +33,27 @@ declare global {
 function post(message: PageMessage): void {
   // Outside the app window (a plain browser) there is no channel; the page then stays inert.
   window.webkit?.messageHandlers?.quillmere?.postMessage(JSON.stringify(message));
+}
+
+const utf8 = new TextEncoder();
+
+// Lone surrogates would make the message unreadable JSON for native; they become U+FFFD.
+function wellFormed(text: string): string {
+  return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+}
+
+// The text cut to the bound at a character boundary, and whether anything was cut.
+function clipText(raw: string): { text: string; clipped: boolean } {
+  const text = wellFormed(raw);
+  if (utf8.encode(text).length <= MAX_TEXT_BYTES) return { text, clipped: false };
+  let bytes = 0;
+  let end = 0;
+  for (const char of text) {
+    bytes += utf8.encode(char).length;
+    if (bytes > MAX_TEXT_BYTES) break;
+    end += char.length;
+  }
+  return { text: text.slice(0, end), clipped: true };
 }
 
 function readStoredRegion(): string | null {
@@ -89,6 +112,12 @@ function readCaret(control: TextControl): Caret {
   }
 }
 
+function holdsTheWholeOf(fromEl: HTMLElement, toEl: HTMLElement): boolean {
+  if (!(fromEl instanceof HTMLInputElement) || !(toEl instanceof HTMLInputElement)) return false;
+  const sent = clipText(fromEl.value);
+  return sent.clipped && sent.text === toEl.value;
+}
+
 function createRenderer(root: HTMLElement): (html: string) => void {
   // Markup is parsed in a document without a browsing context, so its images do not start
   // loading until morphdom moves them into the live page.
@@ -107,6 +136,9 @@ function createRenderer(root: HTMLElement): (html: string) => void {
           // The user is typing here: keep what they typed, and where.
           (toEl as TextControl).value = control.value;
           keptCaret = { control, caret: readCaret(control) };
+        } else if (holdsTheWholeOf(fromEl, toEl)) {
+          // Native holds only the head of an over-long text; the page keeps the rest.
+          (toEl as HTMLInputElement).value = (fromEl as HTMLInputElement).value;
         }
         return true;
       },
@@ -130,7 +162,8 @@ function listen(root: HTMLElement): void {
   root.addEventListener('input', (event) => {
     const target = event.target;
     if (target instanceof HTMLInputElement && target.id) {
-      post({ type: 'input', id: target.id, value: target.value });
+      const { text, clipped } = clipText(target.value);
+      post({ type: 'input', id: target.id, value: text, clipped });
     }
   });
 
@@ -145,9 +178,9 @@ function listen(root: HTMLElement): void {
     event.preventDefault(); // the document never navigates
     const form = event.target;
     if (!(form instanceof HTMLFormElement) || !form.classList.contains('search')) return;
-    const text = document.querySelector<HTMLInputElement>('#riot-id')?.value ?? '';
+    const { text, clipped } = clipText(document.querySelector<HTMLInputElement>('#riot-id')?.value ?? '');
     const region = document.querySelector<HTMLSelectElement>('#region')?.value ?? '';
-    post({ type: 'submit', text, region });
+    post({ type: 'submit', text, region, clipped });
   });
 
   root.addEventListener('click', (event) => {
