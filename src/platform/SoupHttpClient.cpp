@@ -18,6 +18,7 @@ struct InFlight {
   glib::GObjectPtr<GCancellable> cancellable;
   glib::GObjectPtr<GInputStream> body;
   std::string received;
+  HttpResponse response; // once complete, while the body stream closes
   HttpClient::Done done;
   glib::SourceId deadline;
   bool timedOut = false;
@@ -42,16 +43,24 @@ void fail(Request request, const char* stage, const glib::GErrorPtr& error) {
   request->done(std::nullopt);
 }
 
-void answer(Request request, HttpResponse response) {
+void onClosed(GObject* source, GAsyncResult* result, gpointer data) {
+  Request request = adopt(data);
+  g_input_stream_close_finish(G_INPUT_STREAM(source), result, nullptr);
   request->deadline.reset();
-  request->done(std::move(response));
+  request->done(std::move(request->response));
 }
 
-// A body over the bound is not read on: the connection is closed and dropped.
+// The answer is delivered once its body stream is closed: only then does libsoup
+// give the connection back for the next request (or drop it, mid-body).
+void answer(Request request, HttpResponse response) {
+  request->response = std::move(response);
+  GInputStream* body = request->body.get();
+  g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, &onClosed, request.release());
+}
+
+// A body over the bound is not read on.
 void answerTooLarge(Request request) {
   g_debug("the answer's body is over %zu bytes and was dropped", kMaxBodyBytes);
-  if (request->body)
-    g_input_stream_close_async(request->body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
   HttpResponse response{.status = statusOf(*request), .body = {}, .bodyTooLarge = true};
   answer(std::move(request), std::move(response));
 }

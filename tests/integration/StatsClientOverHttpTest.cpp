@@ -91,6 +91,18 @@ TEST_F(OverHttp, FindsAPlayerAndTheirMatches) {
   EXPECT_EQ(matches->value->size(), 20u);
 }
 
+TEST_F(OverHttp, AnUpdateIsAJobThatEnds) {
+  auto profile = run(client.fetchPlayer("euw1", "instant", "UPD", [] {}, {}));
+  waitFor(*profile);
+  ASSERT_TRUE(profile->value);
+  auto job = run(client.requestRefresh(profile->value->puuid.value_or("")));
+  waitFor(*job);
+  ASSERT_TRUE(job->value);
+  auto wait = run(client.waitForJob(*job->value));
+  waitFor(*wait);
+  EXPECT_FALSE(wait->error);
+}
+
 TEST_F(OverHttp, WaitsForTheFirstLookupsJob) {
   int queued = 0;
   auto profile = run(client.fetchPlayer("kr", "Zoë Ünder", "KR 1", [&] { ++queued; }, {}));
