@@ -39,52 +39,44 @@ std::optional<std::string> RiotApi::fetch(std::string_view host, std::string_vie
 
 std::optional<RiotAccount> RiotApi::accountByRiotId(const RoutingHosts& hosts, const RiotId& id,
                                                     std::stop_token stop) {
-  const auto body = fetch(hosts.accounts, "account-v1.by-riot-id",
-                          "/riot/account/v1/accounts/by-riot-id/" + pathSegment(id.gameName) + "/" +
-                              pathSegment(id.tagLine),
-                          stop);
-  if (!body) return std::nullopt;
-  return readAccount(*body);
+  return read(readAccount, hosts.accounts, "account-v1.by-riot-id",
+              "/riot/account/v1/accounts/by-riot-id/" + pathSegment(id.gameName) + "/" +
+                  pathSegment(id.tagLine),
+              stop);
 }
 
 std::optional<RiotAccount> RiotApi::accountByPuuid(const RoutingHosts& hosts, std::string_view puuid,
                                                    std::stop_token stop) {
-  const auto body = fetch(hosts.accounts, "account-v1.by-puuid",
-                          "/riot/account/v1/accounts/by-puuid/" + pathSegment(puuid), stop);
-  if (!body) return std::nullopt;
-  return readAccount(*body);
+  return read(readAccount, hosts.accounts, "account-v1.by-puuid",
+              "/riot/account/v1/accounts/by-puuid/" + pathSegment(puuid), stop);
 }
 
 std::optional<SummonerData> RiotApi::summoner(const RoutingHosts& hosts, std::string_view puuid,
                                               std::stop_token stop) {
-  const auto body = fetch(hosts.platform, "summoner-v4.by-puuid",
-                          "/lol/summoner/v4/summoners/by-puuid/" + pathSegment(puuid), stop);
-  if (!body) return std::nullopt;
-  return readSummoner(*body);
+  return read(readSummoner, hosts.platform, "summoner-v4.by-puuid",
+              "/lol/summoner/v4/summoners/by-puuid/" + pathSegment(puuid), stop);
 }
 
 std::vector<Standing> RiotApi::leagueEntries(const RoutingHosts& hosts, std::string_view puuid,
                                              std::stop_token stop) {
-  const auto body = fetch(hosts.platform, "league-v4.entries-by-puuid",
-                          "/lol/league/v4/entries/by-puuid/" + pathSegment(puuid), stop);
-  return body ? readLeagueEntries(*body) : std::vector<Standing>{};
+  return read(readLeagueEntries, hosts.platform, "league-v4.entries-by-puuid",
+              "/lol/league/v4/entries/by-puuid/" + pathSegment(puuid), stop)
+      .value_or(std::vector<Standing>{});
 }
 
 std::vector<std::string> RiotApi::matchIds(const RoutingHosts& hosts, std::string_view puuid, int count,
                                            std::stop_token stop) {
-  const auto body = fetch(hosts.matches, "match-v5.ids-by-puuid",
-                          "/lol/match/v5/matches/by-puuid/" + pathSegment(puuid) +
-                              "/ids?start=0&count=" + std::to_string(count),
-                          stop);
-  return body ? readMatchIds(*body) : std::vector<std::string>{};
+  return read(readMatchIds, hosts.matches, "match-v5.ids-by-puuid",
+              "/lol/match/v5/matches/by-puuid/" + pathSegment(puuid) +
+                  "/ids?start=0&count=" + std::to_string(count),
+              stop)
+      .value_or(std::vector<std::string>{});
 }
 
 std::optional<std::vector<MatchSummary>> RiotApi::match(const RoutingHosts& hosts, std::string_view matchId,
                                                         std::stop_token stop) {
-  const auto body =
-      fetch(hosts.matches, "match-v5.by-id", "/lol/match/v5/matches/" + pathSegment(matchId), stop);
-  if (!body) return std::nullopt;
-  return readMatch(*body);
+  return read(readMatch, hosts.matches, "match-v5.by-id", "/lol/match/v5/matches/" + pathSegment(matchId),
+              stop);
 }
 
 } // namespace quillmere::service

@@ -38,6 +38,16 @@ private:
   [[nodiscard]] std::optional<std::string> fetch(std::string_view host, std::string_view method,
                                                  const std::string& path, std::stop_token stop);
 
+  // The 200 answer read as a record, nothing for a 404.
+  template <typename Reader>
+  [[nodiscard]] auto read(Reader reader, std::string_view host, std::string_view method,
+                          const std::string& path, std::stop_token stop)
+      -> std::optional<decltype(reader(std::string_view{}))> {
+    const auto body = fetch(host, method, path, stop);
+    if (!body) return std::nullopt;
+    return reader(*body);
+  }
+
   RiotClient& client_;
 };
 
