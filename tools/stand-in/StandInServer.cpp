@@ -37,6 +37,13 @@ StandInServer::StandInServer(StandInOptions options)
   // httplib takes ownership of the queue it is handed.
   server_->new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(kWorkerThreads).release(); };
   server_->set_payload_max_length(kMaxRequestBody);
+  // The library's default shares the port (SO_REUSEPORT), so a second stand-in,
+  // a stale one left by an earlier run for instance, would take part of the
+  // traffic unseen. A port in use must make bind() fail instead.
+  server_->set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
 
   // One handler for every method and path: routing reads the raw target,
   // because the library's decoded path has lost encoded slashes.

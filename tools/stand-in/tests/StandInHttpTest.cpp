@@ -38,6 +38,7 @@ protected:
     server_ = std::make_unique<StandInServer>(options);
     const auto port = server_->bind(0);
     ASSERT_TRUE(port);
+    port_ = *port;
     serving_ = std::jthread([this] { (void)server_->run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
   }
@@ -75,10 +76,12 @@ protected:
   }
 
   json jobStatus(const std::string& jobId) { return found("/v1/jobs/" + jobId); }
+  int port() const { return port_; }
 
 private:
   std::atomic<long long> elapsedMs_{0};
   std::unique_ptr<StandInServer> server_;
+  int port_ = 0;
   std::jthread serving_;
   std::unique_ptr<httplib::Client> client_;
 };
@@ -259,6 +262,12 @@ TEST_F(StandInHttp, MatchesComeNewestFirstAndHonourTheLimit) {
   ASSERT_EQ(firstFive.size(), 5u);
   EXPECT_EQ(firstFive[4], matches[4]);
   EXPECT_EQ(found("/v1/players/" + puuid + "/matches").size(), 20u) << "no limit means 20";
+}
+
+TEST_F(StandInHttp, APortInUseIsNotShared) {
+  StandInServer second;
+  EXPECT_FALSE(second.bind(port()));
+  EXPECT_EQ(send("GET", "/api/versions.json").status, 200);
 }
 
 TEST_F(StandInHttp, TheShownMatchesCoverEveryLookOfTheMatchViews) {
