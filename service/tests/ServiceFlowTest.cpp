@@ -23,7 +23,8 @@ template <typename Backend> class ServiceFlow : public ::testing::Test {
 protected:
   ServiceFlow() { testing::seed(riot, kVorin); }
   void SetUp() override {
-    if (!backend.available()) GTEST_SKIP() << Backend::kName << " needs a server: run under scripts/with-postgres";
+    if (!backend.available())
+      GTEST_SKIP() << Backend::kName << " needs a server: run under scripts/with-postgres";
   }
 
   std::unique_ptr<RunningService> start(std::string key = kKey) {
@@ -185,6 +186,40 @@ TYPED_TEST(ServiceFlow, AJobLeftByACrashedWorkerIsTakenUpAgain) {
   auto service = this->start();
   EXPECT_EQ(service->waitForJob(std::to_string(jobId)).body["status"], "done");
   EXPECT_EQ(store->findJob(jobId)->attempts, 2);
+}
+
+TYPED_TEST(ServiceFlow, AJobThatKeepsCrashingIsGivenUp) {
+  const auto store = this->backend.open();
+  const auto jobId = store->enqueueJob(JobRequest::lookup("euw1", {"Vorin", "EUW"}), 0).jobId;
+  const TimeMs now = SystemClock().now();
+  for (int crash = 0; crash < 3; ++crash)
+    ASSERT_TRUE(store->claimJob("crashed/" + std::to_string(crash), now, now - 1));
+
+  auto service = this->start();
+  const Reply ended = service->waitForJob(std::to_string(jobId));
+  EXPECT_EQ(ended.body["status"], "failed");
+  EXPECT_EQ(ended.body["error"], "Fetching this player was interrupted too often.");
+  EXPECT_EQ(this->riot.calls().size(), 0u);
+}
+
+TYPED_TEST(ServiceFlow, ABurstOfLookupsStaysInsideRiotsLimits) {
+  standin::RiotStandIn limited{kKey, {{{8, 1}, {30, 10}}, {{"match", {{5, 1}}}}}};
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) {
+    const FakePlayer player{"p-" + std::to_string(i), "Player" + std::to_string(i), "EUW"};
+    testing::seed(limited, player);
+    paths.push_back("/v1/players/euw1/" + player.gameName + "/EUW");
+  }
+  auto settings = testing::settingsFor(this->backend.location(), limited, kKey);
+  settings.workers.workers = 4;
+  RunningService service(settings);
+
+  std::vector<std::string> jobs;
+  for (const auto& path : paths) jobs.push_back(service.client().get(path).body.value("jobId", ""));
+  for (const auto& job : jobs) EXPECT_EQ(service.waitForJob(job).body["status"], "done");
+  for (const auto& path : paths) EXPECT_EQ(service.client().get(path).status, 200) << path;
+  EXPECT_EQ(limited.callsTo("/lol/match/v5/matches/EUW1_"), 15);
+  EXPECT_LE(limited.tooManyAnswers(), 1) << "at most the one that taught the limits";
 }
 
 TYPED_TEST(ServiceFlow, HostilePathsGetClientErrors) {

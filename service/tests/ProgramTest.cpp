@@ -1,0 +1,133 @@
+// The quillmere-service program itself: settings from its command line and
+// environment, its log, and a clean stop on SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "support/RiotWorld.h"
+#include "support/ServiceClient.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace quillmere::service {
+namespace {
+
+constexpr const char* kKey = "RGAPI-program-test-key";
+
+// The program with its standard error on a pipe.
+class Program {
+public:
+  Program(std::vector<std::string> args, const std::string& key) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    args.insert(args.begin(), SERVICE_PATH);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"QUILLMERE_RIOT_KEY=" + key};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).starts_with("ASAN_") || std::string_view(*e).starts_with("UBSAN_"))
+        env.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, SERVICE_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    errors_ = pipeEnds[0];
+    if (spawned != 0) throw std::runtime_error("the service did not start");
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(errors_);
+  }
+
+  // Reads the log until the pattern matches (at most 30 s); its first group.
+  std::optional<std::string> waitForLog(const std::regex& pattern) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::smatch match;
+      if (std::regex_search(log, match, pattern)) return match.size() > 1 ? match[1].str() : match[0].str();
+      if (!readSome()) break;
+    }
+    return std::nullopt;
+  }
+
+  // Stops it as an operator would; its exit status.
+  int terminate() {
+    kill(pid_, SIGTERM);
+    return waitForExit();
+  }
+  int waitForExit() {
+    while (readSome()) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string log;
+
+private:
+  bool readSome() {
+    pollfd ready{errors_, POLLIN, 0};
+    if (poll(&ready, 1, 1000) <= 0) return true;
+    char buffer[4096];
+    const auto n = read(errors_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    log.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int errors_ = -1;
+};
+
+TEST(Program, ServesUntilTerminatedAndNeverLogsTheKey) {
+  standin::RiotStandIn riot(kKey);
+  testing::seed(riot, {"p-vorin", "Vorin", "EUW"});
+  testing::TempDir dir;
+  Program program({"--db", (dir.path / "s.db").string(), "--port", "0", "--riot-base-url", riot.baseUrl()},
+                  kKey);
+  const auto port = program.waitForLog(std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"));
+  ASSERT_TRUE(port) << program.log;
+
+  testing::ServiceClient client(std::stoi(*port));
+  EXPECT_EQ(client.get("/health").status, 200);
+  const auto ticket = client.get("/v1/players/euw1/Vorin/EUW");
+  ASSERT_EQ(ticket.status, 202);
+  EXPECT_TRUE(testing::eventually([&] { return client.get("/v1/players/euw1/Vorin/EUW").status == 200; }));
+
+  EXPECT_EQ(program.terminate(), 0);
+  EXPECT_EQ(program.log.find(kKey), std::string::npos) << program.log;
+}
+
+TEST(Program, RefusesBadSettingsWithoutQuotingTheKey) {
+  Program program({"--port", "not-a-port"}, kKey);
+  EXPECT_EQ(program.waitForExit(), 2);
+  EXPECT_NE(program.log.find("port"), std::string::npos) << program.log;
+  EXPECT_EQ(program.log.find(kKey), std::string::npos) << program.log;
+
+  Program plainHttp({"--port", "0", "--riot-base-url", "http://riot.example/{host}"}, kKey);
+  EXPECT_EQ(plainHttp.waitForExit(), 1);
+  EXPECT_NE(plainHttp.log.find("https"), std::string::npos) << plainHttp.log;
+}
+
+} // namespace
+} // namespace quillmere::service
