@@ -47,6 +47,11 @@ std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* ou
   return bytes;
 }
 
+// Called often during a transfer; a requested stop ends it.
+int checkStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 } // namespace
 
 struct CurlClient::Handle {
@@ -72,12 +77,15 @@ CurlClient::CurlClient(PlainHttp plainHttp) : handle_(std::make_unique<Handle>()
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, takeBody);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeHeader);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 CurlClient::~CurlClient() = default;
 
 std::optional<HttpAnswer> CurlClient::get(const std::string& url,
-                                          const std::vector<std::pair<std::string, std::string>>& headers) {
+                                          const std::vector<std::pair<std::string, std::string>>& headers,
+                                          std::stop_token stop) {
   const std::scoped_lock lock(mutex_);
   CURL* curl = handle_->curl.get();
   std::unique_ptr<curl_slist, SlistFree> list;
@@ -93,6 +101,7 @@ std::optional<HttpAnswer> CurlClient::get(const std::string& url,
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer.headers);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr); // the list dies with this call
   if (result != CURLE_OK) return std::nullopt;

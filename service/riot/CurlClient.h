@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,11 @@ public:
   CurlClient& operator=(const CurlClient&) = delete;
 
   // Nothing when no answer came (no connection, a TLS failure, a time-out, a
-  // body larger than any Riot answer). Calls on one client take turns.
-  [[nodiscard]] std::optional<HttpAnswer>
-  get(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
+  // body larger than any Riot answer, a stop requested meanwhile). Calls on
+  // one client take turns.
+  [[nodiscard]] std::optional<HttpAnswer> get(const std::string& url,
+                                              const std::vector<std::pair<std::string, std::string>>& headers,
+                                              std::stop_token stop = {});
 
 private:
   struct Handle;

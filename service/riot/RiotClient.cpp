@@ -54,7 +54,8 @@ HttpAnswer RiotClient::get(std::string_view host, std::string_view method, const
   bool limited = false;
   for (int attempt = 1; attempt <= settings_.maxAttempts; ++attempt) {
     if (!limiter_.acquire(host, method, stop)) throw FetchStopped();
-    auto answer = clientFor(host).get(url, headers);
+    auto answer = clientFor(host).get(url, headers, stop);
+    if (stop.stop_requested()) throw FetchStopped();
     const bool last = attempt == settings_.maxAttempts;
     if (!answer) {
       limited = false;

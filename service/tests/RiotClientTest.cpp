@@ -64,18 +64,21 @@ TEST_F(RiotCalls, OtherAnswersAreFinal) {
   EXPECT_EQ(riot.callsTo("/lol/summoner"), 2);
 }
 
-TEST_F(RiotCalls, AStopEndsTheWaitForABackoff) {
+TEST_F(RiotCalls, AStopEndsABackoffOrAnAnswerOnItsWay) {
   auto slow = settings();
   slow.firstBackoffMs = 60000;
   RiotClient client(slow, *store, clock);
-  riot.injectFault(kSummonerPath, Fault::serverError, 1);
-  std::stop_source stop;
-  std::jthread stopper([&] {
-    while (riot.callsTo(kSummonerPath) == 0) std::this_thread::yield();
-    stop.request_stop();
-  });
-  EXPECT_THROW((void)client.get("euw1", "summoner-v4.by-puuid", kSummonerPath, stop.get_token()),
-               FetchStopped);
+  for (const Fault fault : {Fault::serverError, Fault::slow}) {
+    riot.injectFault(kSummonerPath, fault, 1);
+    const int before = riot.callsTo(kSummonerPath);
+    std::stop_source stop;
+    std::jthread stopper([&] {
+      while (riot.callsTo(kSummonerPath) == before) std::this_thread::yield();
+      stop.request_stop();
+    });
+    EXPECT_THROW((void)client.get("euw1", "summoner-v4.by-puuid", kSummonerPath, stop.get_token()),
+                 FetchStopped);
+  }
 }
 
 TEST(RiotBaseUrl, PlainHttpOnlyToLoopback) {
