@@ -98,7 +98,14 @@ class Launch {
   constructor(args, env) {
     this.lines = [];
     this.waiters = [];
-    this.child = spawn(programs.probe, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
+    this.child = spawn(programs.probe, args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    this.errors = '';
+    this.child.stderr.on('data', (chunk) => {
+      this.errors = (this.errors + chunk).slice(-400);
+    });
+    this.child.once('exit', (code, signal) => {
+      this.lines.push(`probe ended: ${code ?? signal}`);
+    });
     createInterface({ input: this.child.stdout }).on('line', (line) => {
       this.lines.push(line);
       for (const waiter of [...this.waiters]) waiter(line);
@@ -118,7 +125,8 @@ class Launch {
       };
       const timer = setTimeout(() => {
         this.waiters.splice(this.waiters.indexOf(waiter), 1);
-        fail(new Error(`timed out waiting for a line; last lines: ${this.lines.slice(-5).join(' | ')}`));
+        const stderr = this.errors.trim().split('\n').slice(-3).join(' | ');
+        fail(new Error(`timed out waiting for a line; last lines: ${this.lines.slice(-5).join(' | ')}; stderr: ${stderr}`));
       }, timeoutMs);
       this.waiters.push(waiter);
     });

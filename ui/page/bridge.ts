@@ -136,11 +136,16 @@ function createRenderer(root: HTMLElement): (html: string) => void {
           // The user is typing here: keep what they typed, and where.
           (toEl as TextControl).value = control.value;
           keptCaret = { control, caret: readCaret(control) };
-        } else if (holdsTheWholeOf(fromEl, toEl)) {
+          return true;
+        }
+        if (holdsTheWholeOf(fromEl, toEl)) {
           // Native holds only the head of an over-long text; the page keeps the rest.
           (toEl as HTMLInputElement).value = (fromEl as HTMLInputElement).value;
+          return true;
         }
-        return true;
+        // An unchanged subtree needs no walk: the engine compares it far faster than the morph,
+        // and an Update leaves most of the page as it was.
+        return !fromEl.isEqualNode(toEl);
       },
       onElUpdated(el) {
         if (keptCaret?.control !== el) return;
