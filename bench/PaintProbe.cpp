@@ -173,7 +173,12 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // A box off the screen or a window going away must not end the probe.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // A busy X server can refuse a connection for a moment.
   Display* display = XOpenDisplay(nullptr);
+  for (int attempt = 0; !display && attempt < 50; ++attempt) {
+    usleep(100000);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) {
     std::fprintf(stderr, "quillmere-bench-probe: cannot open the display\n");
     return 2;

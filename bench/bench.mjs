@@ -410,7 +410,10 @@ try {
   const boxes = {};
   process.stderr.write('warm-up:');
   for (const contender of list) {
-    const { box } = await runOnce(contender, null);
+    const { box } = await runOnce(contender, null).catch((error) => {
+      process.stderr.write(` (${contender.name} again: ${error.message})`);
+      return runOnce(contender, null);
+    });
     boxes[contender.name] = box;
     process.stderr.write(` ${contender.name} (heading at ${box.x},${box.y} ${box.w}x${box.h})`);
   }
