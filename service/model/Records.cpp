@@ -1,16 +1,18 @@
 #include "model/Records.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
+
+#include <unicode/unistr.h>
 
 namespace quillmere::service {
 namespace {
 
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+std::string caseFolded(std::string_view text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .foldCase()
+      .toUTF8String(out);
   return out;
 }
 
@@ -42,7 +44,7 @@ std::optional<E> valueIn(const std::array<std::pair<E, std::string_view>, N>& ta
 } // namespace
 
 std::string riotIdKey(const RiotId& id) {
-  return asciiLower(id.gameName) + "#" + asciiLower(id.tagLine);
+  return caseFolded(id.gameName) + "#" + caseFolded(id.tagLine);
 }
 
 bool tracksLpHistory(std::string_view queueType) {

@@ -21,8 +21,9 @@ struct RiotId {
   std::string tagLine;
 };
 
-// Riot IDs match without regard to ASCII case; this key is what the store
-// indexes and what duplicate lookups are recognised by.
+// Riot IDs match without regard to case ("ZOË" is "zoë"); this key, the
+// Unicode case folding of both parts, is what the store indexes and what
+// duplicate lookups are recognised by.
 [[nodiscard]] std::string riotIdKey(const RiotId& id);
 
 struct Standing {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <httplib.h>
+#include <unicode/unistr.h>
 
 namespace quillmere::service::standin {
 namespace {
@@ -12,10 +13,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kAccountHosts[] = {"americas", "asia", "europe"};
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
+// Riot finds accounts without regard to case, beyond ASCII too.
+std::string lower(const std::string& text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(text).foldCase().toUTF8String(out);
+  return out;
 }
 
 int hexValue(char c) {

@@ -47,6 +47,8 @@ TYPED_TEST(StoreBehaviour, APendingJobIsReusedUntilItEnds) {
   const auto first = store.enqueueJob(kLookup, 1000);
   EXPECT_TRUE(first.created);
   const auto sameCaseless = store.enqueueJob(JobRequest::lookup("euw1", {"vorin", "euw"}), 1001);
+  const auto unicodeCase = store.enqueueJob(JobRequest::lookup("kr", {"ZOË", "KR1"}), 1001);
+  EXPECT_EQ(store.enqueueJob(JobRequest::lookup("kr", {"zoë", "kr1"}), 1001).jobId, unicodeCase.jobId);
   EXPECT_FALSE(sameCaseless.created);
   EXPECT_EQ(sameCaseless.jobId, first.jobId);
   EXPECT_TRUE(store.enqueueJob(JobRequest::lookup("na1", {"Vorin", "EUW"}), 1002).created);

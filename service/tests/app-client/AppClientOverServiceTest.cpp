@@ -146,14 +146,16 @@ TEST_F(AppClient, ServiceErrorsArriveAsTheClientMapsThem) {
   EXPECT_EQ(unknownPuuid->code(), "PLAYER_NOT_FOUND");
 }
 
-TEST_F(AppClient, NamesOutsideAsciiRoundTrip) {
+TEST_F(AppClient, NamesOutsideAsciiAreFoundInAnyCase) {
   const service::testing::FakePlayer zoe{"p-zoe", "Zoë Ünder", "KR 1", "kr", "asia"};
   service::testing::seed(riot, zoe);
-  auto profile = run(client.fetchPlayer("kr", "Zoë Ünder", "KR 1", [] {}, {}));
+  int queued = 0;
+  auto profile = run(client.fetchPlayer("kr", "ZOË ÜNDER", "kr 1", [&] { ++queued; }, {}));
   waitFor(*profile);
-  ASSERT_TRUE(profile->value);
+  ASSERT_TRUE(profile->value) << "the lookup after the job must find the player Riot spells otherwise";
   EXPECT_EQ(profile->value->gameName, "Zoë Ünder");
   EXPECT_EQ(profile->value->tagLine, "KR 1");
+  EXPECT_EQ(queued, 1);
 }
 
 } // namespace
