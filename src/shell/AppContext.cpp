@@ -1,6 +1,8 @@
 #include "shell/AppContext.h"
 
 #include "shell/AppIdentity.h"
+#include "shell/Automation.h"
+#include "shell/ContentSecurityPolicy.h"
 
 namespace quillmere {
 
@@ -12,6 +14,8 @@ AppContext buildAppContext(AssetLookup assets, std::span<const AppIconPng> icons
   context.window.title = kProductName;
   for (const auto& icon : icons) context.iconPngs.emplace_back(icon.png.begin(), icon.png.end());
   context.assets = std::move(assets);
+  context.contentSecurityPolicy =
+      contentSecurityPolicy(imageCdnOrigin(), kAutomationBuild ? FramePolicy::SameOrigin : FramePolicy::None);
   return context;
 }
 

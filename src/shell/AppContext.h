@@ -30,6 +30,8 @@ struct AppContext {
   std::string version;
   WindowSettings window;
   AssetLookup assets;
+  // Sent with every answer of the private origin.
+  std::string contentSecurityPolicy;
   // PNG images of the window icon, smallest first; empty leaves the window without one.
   std::vector<AssetBytes> iconPngs;
 };

@@ -5,19 +5,16 @@
 #include <string>
 
 namespace quillmere {
-namespace {
 
-void writeLine(std::string_view text) {
+void writeErrorLine(std::string_view text) {
   std::string line(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
-} // namespace
-
 void exitWithFatalError(std::string_view message) {
-  writeLine(message);
+  writeErrorLine(message);
   std::exit(EXIT_FAILURE);
 }
 
@@ -27,7 +24,7 @@ void exitWithContextFailure(std::string_view detail) {
     line += ": ";
     line += detail;
   }
-  writeLine(line);
+  writeErrorLine(line);
   std::exit(kContextFailureStatus);
 }
 

@@ -2,6 +2,7 @@
 
 #include "glib/GLibPtr.h"
 #include "glib/GObjectPtr.h"
+#include "shell/NativeWorld.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,9 @@ namespace {
 
 constexpr const char* kHandlerName = "opener";
 
-// Runs before the page's own scripts. It listens in the bubbling phase on the
-// window so that a click the page already handled (default prevented) is left alone.
+// Runs before the page's own scripts, in the top document's native world. It
+// listens in the bubbling phase on the window so that a click the page already
+// handled (default prevented) is left alone.
 constexpr const char* kClickWatcher = R"js((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.opener;
   if (!handler) return;
@@ -83,16 +85,19 @@ std::optional<std::string> externalAddressOf(std::string_view messageJson) {
 LinkOpener::LinkOpener(WebKitUserContentManager* content)
     : content_(glib::retainGObject(content)),
       received_(content, "script-message-received::opener", G_CALLBACK(onMessage), nullptr) {
-  webkit_user_content_manager_register_script_message_handler(content_.get(), kHandlerName);
-  const auto script = glib::GLibPtr<WebKitUserScript, webkit_user_script_unref>(
-      webkit_user_script_new(kClickWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kHandlerName,
+                                                                       kNativeWorld);
+  const auto script =
+      glib::GLibPtr<WebKitUserScript, webkit_user_script_unref>(webkit_user_script_new_for_world(
+          kClickWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+          kNativeWorld, nullptr, nullptr));
   webkit_user_content_manager_add_script(content_.get(), script.get());
 }
 
 LinkOpener::~LinkOpener() {
   received_.disconnect();
-  webkit_user_content_manager_unregister_script_message_handler(content_.get(), kHandlerName);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kHandlerName,
+                                                                         kNativeWorld);
 }
 
 } // namespace quillmere

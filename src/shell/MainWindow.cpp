@@ -19,7 +19,7 @@ MainWindow::MainWindow(const AppContext& context)
 
   webContext_ = glib::adoptGObject(webkit_web_context_new_with_website_data_manager(dataManager_.get()));
   if (!webContext_) throw WindowSetupError("the web view context could not be created");
-  registerPrivateScheme(webContext_.get(), context.assets);
+  registerPrivateScheme(webContext_.get(), context.assets, context.contentSecurityPolicy);
 
   content_ = glib::adoptGObject(webkit_user_content_manager_new());
   view_ = glib::sinkGObject(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                            //
@@ -34,6 +34,7 @@ MainWindow::MainWindow(const AppContext& context)
   zoomLock_ = std::make_unique<ZoomLock>(view_.get());
   contextMenu_ = std::make_unique<ContextMenuPolicy>(view_.get());
   linkOpener_ = std::make_unique<LinkOpener>(content_.get());
+  downloadBlock_ = std::make_unique<DownloadBlock>(webContext_.get(), view_.get());
 
   window_ = glib::retainGObject(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   if (!window_) throw WindowSetupError("the window could not be created");
@@ -49,6 +50,7 @@ MainWindow::MainWindow(const AppContext& context)
   // With a titlebar widget GTK counts the default size below the header bar: it is the view's size.
   gtk_window_set_default_size(window_.get(), context.window.width, context.window.height);
 
+  recovery_ = std::make_unique<PageRecovery>(window_.get(), view_.get(), startUri_);
   destroyed_ = glib::SignalConnection(window_.get(), "destroy", G_CALLBACK(handleDestroy), this);
   // A page's window.close() or the end of an automation session closes the app.
   viewClose_ = glib::SignalConnection(view_.get(), "close", G_CALLBACK(handleViewClose), this);

@@ -6,8 +6,10 @@
 #include "glib/SignalConnection.h"
 #include "shell/AppContext.h"
 #include "shell/ContextMenuPolicy.h"
+#include "shell/DownloadBlock.h"
 #include "shell/LinkOpener.h"
 #include "shell/NavigationLock.h"
+#include "shell/PageRecovery.h"
 #include "shell/ZoomLock.h"
 
 #include <gtk/gtk.h>
@@ -59,6 +61,8 @@ private:
   std::unique_ptr<ZoomLock> zoomLock_;
   std::unique_ptr<ContextMenuPolicy> contextMenu_;
   std::unique_ptr<LinkOpener> linkOpener_;
+  std::unique_ptr<DownloadBlock> downloadBlock_;
+  std::unique_ptr<PageRecovery> recovery_;
   glib::SignalConnection destroyed_;
   glib::SignalConnection viewClose_;
   std::function<void()> closed_;

@@ -2,6 +2,7 @@
 
 #include "glib/GLibPtr.h"
 #include "shell/MainWindow.h"
+#include "shell/NativeWorld.h"
 
 #include <algorithm>
 
@@ -9,6 +10,16 @@ namespace quillmere {
 namespace {
 
 constexpr const char* kHandlerName = "quillmere";
+
+// The page's bridge cannot reach the channel itself: it dispatches its message
+// text as the detail of this event, and this relay, in the top document's
+// native world only, posts it on. A frame has no relay.
+constexpr const char* kRelayScript = R"js((() => {
+  const channel = window.webkit.messageHandlers.quillmere;
+  window.addEventListener('quillmere:message', (event) => {
+    if (typeof event.detail === 'string') channel.postMessage(event.detail);
+  });
+})();)js";
 
 bool isIdentifier(std::string_view name) {
   const auto start = [](char c) {
@@ -48,12 +59,19 @@ PageBridge::PageBridge(MainWindow& window)
     : content_(glib::retainGObject(window.userContentManager())),
       view_(glib::retainGObject(window.webView())),
       received_(content_.get(), "script-message-received::quillmere", G_CALLBACK(handleMessage), this) {
-  webkit_user_content_manager_register_script_message_handler(content_.get(), kHandlerName);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kHandlerName,
+                                                                       kNativeWorld);
+  relay_.reset(webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kNativeWorld,
+                                                nullptr, nullptr));
+  webkit_user_content_manager_add_script(content_.get(), relay_.get());
 }
 
 PageBridge::~PageBridge() {
   received_.disconnect();
-  webkit_user_content_manager_unregister_script_message_handler(content_.get(), kHandlerName);
+  webkit_user_content_manager_remove_script(content_.get(), relay_.get());
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kHandlerName,
+                                                                         kNativeWorld);
 }
 
 void PageBridge::call(std::string_view function, const nlohmann::json& args) {

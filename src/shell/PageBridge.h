@@ -1,7 +1,10 @@
 #pragma once
-// The channel between the page and native code: the page posts strings to the
-// "quillmere" message handler; native code calls functions of window.quillmere.
+// The channel between the page and native code: the page's bridge dispatches
+// its message strings as "quillmere:message" events, which reach the
+// "quillmere" message handler through a relay in the top document only; native
+// code calls functions of window.quillmere.
 
+#include "glib/GLibPtr.h"
 #include "glib/GObjectPtr.h"
 #include "glib/SignalConnection.h"
 
@@ -44,6 +47,7 @@ private:
   glib::GObjectPtr<WebKitUserContentManager> content_;
   glib::GObjectPtr<WebKitWebView> view_;
   glib::SignalConnection received_;
+  glib::GLibPtr<WebKitUserScript, webkit_user_script_unref> relay_;
   MessageHandler handler_;
 };
 

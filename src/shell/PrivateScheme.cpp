@@ -13,6 +13,12 @@
 namespace quillmere {
 namespace {
 
+// What the scheme's handler serves from.
+struct Served {
+  AssetLookup assets;
+  std::string policy;
+};
+
 void respond(WebKitURISchemeRequest* request, AssetResponse response) {
   const auto length = static_cast<gint64>(response.body.size());
   const auto bytes = glib::bytesOwning(std::move(response.body));
@@ -29,19 +35,21 @@ void respond(WebKitURISchemeRequest* request, AssetResponse response) {
 }
 
 void onRequest(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const AssetLookup*>(data);
+  const auto& served = *static_cast<const Served*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   try {
 #ifdef QUILLMERE_BENCH
     // Bench builds report how long the store took to answer each request of the page.
     const gint64 started = g_get_monotonic_time();
-    auto response = handleAssetRequest(assets, uri ? uri : "");
+    AssetResponse response = handleAssetRequest(served.assets, uri ? uri : "");
     std::printf("bench asset %s us=%" G_GINT64_FORMAT " bytes=%zu\n", uri ? uri : "",
                 g_get_monotonic_time() - started, response.body.size());
-    respond(request, std::move(response));
 #else
-    respond(request, handleAssetRequest(assets, uri ? uri : ""));
+    AssetResponse response = handleAssetRequest(served.assets, uri ? uri : "");
 #endif
+    // WebKit reads the policy from the headers of a custom scheme's answer as from any other.
+    response.headers.emplace_back("Content-Security-Policy", served.policy);
+    respond(request, std::move(response));
   } catch (const std::exception& error) {
     // The handler is not meant to throw; should it ever, the request fails and the app goes on.
     const glib::GErrorPtr failure(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.what()));
@@ -51,12 +59,12 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
 
 } // namespace
 
-void registerPrivateScheme(WebKitWebContext* context, AssetLookup assets) {
+void registerPrivateScheme(WebKitWebContext* context, AssetLookup assets, std::string policy) {
   const std::string scheme(kPrivateScheme);
-  auto owned = std::make_unique<AssetLookup>(std::move(assets));
+  auto owned = std::make_unique<Served>(Served{std::move(assets), std::move(policy)});
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(), onRequest, owned.release(),
-      [](gpointer data) { const std::unique_ptr<AssetLookup> lookup(static_cast<AssetLookup*>(data)); });
+      [](gpointer data) { const std::unique_ptr<Served> served(static_cast<Served*>(data)); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <string_view>
 
 namespace quillmere {
@@ -13,7 +14,8 @@ namespace quillmere {
 inline constexpr std::string_view kPrivateScheme = "quillmere";
 
 // Registers the scheme on the context, secure and CORS-enabled. The handler
-// runs on the UI thread: a lookup is fast and the store is immutable.
-void registerPrivateScheme(WebKitWebContext* context, AssetLookup assets);
+// runs on the UI thread: a lookup is fast and the store is immutable. Every
+// answer carries `policy` as its Content-Security-Policy header.
+void registerPrivateScheme(WebKitWebContext* context, AssetLookup assets, std::string policy);
 
 } // namespace quillmere

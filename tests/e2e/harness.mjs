@@ -90,7 +90,8 @@ async function processTable() {
       const stat = await readFile(`/proc/${name}/stat`, 'utf8');
       // The command name may hold spaces and parentheses; the fields after it do not.
       const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      table.set(Number(name), { parent: Number(parent), state });
+      const command = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      table.set(Number(name), { parent: Number(parent), state, command });
     } catch {
       // ended while we looked
     }
@@ -159,10 +160,36 @@ export async function startApp({ home, env = {} } = {}) {
     return {
       driver,
       home,
+      // The live web processes (the page's renderers) of the app.
+      async webProcesses() {
+        const table = await processTable();
+        return (await descendants(webDriver.pid)).filter((pid) => {
+          const entry = table.get(pid);
+          return entry && entry.state !== 'Z' && entry.command.startsWith('WebKitWebProces');
+        });
+      },
+      // What the driver and the app have written to standard error so far.
+      log: () => driverLog,
       async quit() {
         try {
           const started = await descendants(webDriver.pid);
           await driver.quit();
+          await waitFor(() => allEnded(started), { message: 'the app to end' });
+        } finally {
+          await stopProcess(webDriver);
+        }
+      },
+      // Ends the app without the driver, for a session the driver no longer serves (its page crashed).
+      async kill() {
+        try {
+          const started = await descendants(webDriver.pid);
+          for (const pid of started) {
+            try {
+              process.kill(pid, 'SIGKILL');
+            } catch {
+              // already ended
+            }
+          }
           await waitFor(() => allEnded(started), { message: 'the app to end' });
         } finally {
           await stopProcess(webDriver);
@@ -201,16 +228,17 @@ export async function startStandIn({ port = STAND_IN_PORT } = {}) {
 // Lays `bodyHtml` out under the document's own stylesheet in a frame exactly
 // `width` CSS pixels wide, so media queries see that width, and returns what
 // `measure` gives: the source of a function body of (doc, win), run in the page.
+// The body goes into the driver's script itself: the page's policy allows no eval.
 export function measureInFrame(driver, width, bodyHtml, measure) {
   return driver.executeAsyncScript(
-    `const [width, bodyHtml, measure, done] = arguments;
+    `const [width, bodyHtml, done] = arguments;
      const frame = document.createElement('iframe');
      frame.style.cssText = 'position:absolute;border:0;top:0;left:0;height:600px;width:' + width + 'px';
      frame.onload = () => {
        const doc = frame.contentDocument;
        const ready = () => {
          doc.body.innerHTML = bodyHtml;
-         const result = new Function('doc', 'win', measure)(doc, frame.contentWindow);
+         const result = ((doc, win) => { ${measure} })(doc, frame.contentWindow);
          frame.remove();
          done(JSON.parse(JSON.stringify(result)));
        };
@@ -220,6 +248,5 @@ export function measureInFrame(driver, width, bodyHtml, measure) {
      document.body.appendChild(frame);`,
     width,
     bodyHtml,
-    measure,
   );
 }

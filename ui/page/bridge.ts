@@ -19,20 +19,17 @@ interface QuillmereApi {
   store(key: string, value: unknown): void;
 }
 
-interface NativeChannel {
-  postMessage(message: string): void;
-}
-
 declare global {
   interface Window {
-    webkit?: { messageHandlers?: { quillmere?: NativeChannel } };
     quillmere?: QuillmereApi;
   }
 }
 
+// Native code relays this event of the top document to itself; a frame's, or one outside the app
+// window (a plain browser), reaches nobody, and the page then stays inert.
 function post(message: PageMessage): void {
-  // Outside the app window (a plain browser) there is no channel; the page then stays inert.
-  window.webkit?.messageHandlers?.quillmere?.postMessage(JSON.stringify(message));
+  if (window.top !== window) return;
+  window.dispatchEvent(new CustomEvent('quillmere:message', { detail: JSON.stringify(message) }));
 }
 
 const utf8 = new TextEncoder();
