@@ -174,7 +174,10 @@ describe('the region', () => {
     try {
       let app = await startApp({ home });
       let ui = page(app.driver);
-      assert.equal(await (await ui.find('#region')).getAttribute('value'), 'euw1');
+      // The form appears with the page's first drawing, a moment after the document has loaded.
+      await waitFor(async () => (await (await ui.find('#region')).getAttribute('value')) === 'euw1', {
+        message: 'the default region to be selected',
+      });
       await (await ui.find('#region option[value="kr"]')).click();
       await ui.search('instant#KR1');
       await ui.waitForText('.player-name', 'instant#KR1');

@@ -28,6 +28,7 @@ let home;
 async function startSharedApp() {
   home = await makeProfileHome();
   app = await startApp({ home });
+  await waitFor(async () => (await text('#riot-id')) !== null, { message: 'the first drawing' });
 }
 async function quitSharedApp() {
   await app?.quit();
@@ -165,15 +166,17 @@ async function screenPixels() {
   return stdout;
 }
 
-// Waits until two screens in a row are the same, and gives that screen back.
+// Waits until the screen stays the same across ten looks in a row (the engine
+// may pause painting for a moment), and gives that screen back.
 async function settledScreen() {
   let last = await screenPixels();
+  let same = 0;
   return waitFor(async () => {
     const now = await screenPixels();
-    const settled = now.equals(last) && now;
+    same = now.equals(last) ? same + 1 : 0;
     last = now;
-    return settled;
-  }, { message: 'the screen to settle', interval: 200 });
+    return same >= 10 && now;
+  }, { message: 'the screen to settle', interval: 200, timeout: 30000 });
 }
 
 // Last: the driver drops its session when the page crashes, so this app is not driven afterwards.
@@ -184,6 +187,9 @@ describe('a lost web process', () => {
     try {
       const { driver } = lostApp;
       const input = () => driver.findElement(By.css('#riot-id'));
+      await waitFor(async () => (await driver.findElements(By.css('#riot-id'))).length === 1, {
+        message: 'the first drawing',
+      });
       await (await input()).sendKeys('instant#REC', Key.ENTER);
       await waitFor(async () => (await driver.findElement(By.css('.player-name')).getText()) === 'instant#REC', {
         message: 'the player',
