@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Time.h"
@@ -42,5 +43,23 @@ inline constexpr TimeMs kWindowMarginMs = 150;
 
 // The longest window of any bucket: calls older than this no longer count.
 [[nodiscard]] TimeMs longestWindowMs(std::span<const BudgetBucket> buckets);
+
+// How full one bucket is: the calls counted in each of its windows, and
+// until when Riot paused it (0 when it is not paused).
+struct BucketUsage {
+  std::string key;
+  std::vector<RateWindow> windows;
+  std::vector<int> used; // one per window
+  TimeMs pausedUntil = 0;
+  bool operator==(const BucketUsage&) const = default;
+};
+
+// Windows as one column, in the form Riot announces them: "20:1,100:120".
+[[nodiscard]] std::string joinWindows(std::span<const RateWindow> windows);
+// Parts that are not "limit:seconds" are left out.
+[[nodiscard]] std::vector<RateWindow> splitWindows(std::string_view text);
+// Of the calls made (ascending), how many each window counts at `now`.
+[[nodiscard]] std::vector<int> callsInWindows(std::span<const TimeMs> calls,
+                                              std::span<const RateWindow> windows, TimeMs now);
 
 } // namespace quillmere::service

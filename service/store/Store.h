@@ -76,8 +76,14 @@ public:
   // Riot's rate budget, shared by everything that uses this store.
 
   // Counts one call in every bucket if each has room at `now` and is not
-  // paused; otherwise counts nothing and says when to try again.
+  // paused; otherwise counts nothing and says when to try again. A bucket
+  // is measured by the limits remembered for it, else by the windows given.
   [[nodiscard]] virtual BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) = 0;
+  // Riot announced these limits for the bucket: from now on they bind every
+  // instance, including those that have not heard the announcement yet.
+  virtual void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) = 0;
+  // Every bucket with remembered limits or a pause, as full as it is at `now`.
+  [[nodiscard]] virtual std::vector<BucketUsage> riotBudgetUsage(TimeMs now) = 0;
   // Riot said to wait (Retry-After): no call from this bucket before `until`.
   virtual void pauseRiotBucket(std::string_view bucket, TimeMs until) = 0;
 

@@ -27,5 +27,13 @@ TEST(RateBudget, EarliestCallWaitsForTheCallThatMustLeaveEachWindow) {
   for (const Case& c : cases) EXPECT_EQ(earliestCall(c.calls, c.windows, c.now), c.expected) << c.what;
 }
 
+TEST(RateBudget, WindowsReadAndWriteAsRiotAnnouncesThem) {
+  const std::vector<RateWindow> windows{{20, 1}, {100, 120}};
+  EXPECT_EQ(joinWindows(windows), "20:1,100:120");
+  EXPECT_EQ(splitWindows("20:1,100:120"), windows);
+  EXPECT_EQ(splitWindows("20:1,junk,5:x,:3,100:120"), windows) << "unreadable parts are left out";
+  EXPECT_TRUE(splitWindows("").empty());
+}
+
 } // namespace
 } // namespace quillmere::service

@@ -261,5 +261,21 @@ TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {
   EXPECT_TRUE(other->takeRiotBudget(kr, 9000).granted);
 }
 
+TYPED_TEST(StoreBehaviour, AnnouncedLimitsBindEveryInstance) {
+  auto other = this->backend.open();
+  const std::vector<BudgetBucket> unlimited{{"euw1 match", {}}};
+  const RateWindow announced[] = {{2, 10}};
+  this->connection->rememberRiotLimits("euw1 match", announced);
+  // The other instance has not heard the announcement: the store has.
+  EXPECT_TRUE(other->takeRiotBudget(unlimited, 1000).granted);
+  EXPECT_TRUE(other->takeRiotBudget(unlimited, 1100).granted);
+  EXPECT_FALSE(other->takeRiotBudget(unlimited, 1200).granted);
+
+  this->connection->pauseRiotBucket("kr", 9000);
+  const std::vector<BucketUsage> expected{{"euw1 match", {{2, 10}}, {2}, 0}, {"kr", {}, {}, 9000}};
+  EXPECT_EQ(other->riotBudgetUsage(1300), expected);
+  EXPECT_EQ(other->riotBudgetUsage(12000)[0].used, std::vector<int>{0}) << "the calls left the window";
+}
+
 } // namespace
 } // namespace quillmere::service

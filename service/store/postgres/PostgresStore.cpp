@@ -89,6 +89,14 @@ std::optional<Player> playerRow(pqxx::work& transaction, const pqxx::result& row
   return player;
 }
 
+std::vector<TimeMs> callsIn(pqxx::work& transaction, const std::string& bucket) {
+  std::vector<TimeMs> made;
+  for (const auto& row :
+       transaction.exec_params("SELECT at_ms FROM riot_calls WHERE bucket = $1 ORDER BY at_ms", bucket))
+    made.push_back(row[0].as<TimeMs>());
+  return made;
+}
+
 const std::string kPlayerColumns = "SELECT puuid, region, game_name, tag_line, profile_icon_id, "
                                    "summoner_level, last_fetched_ms FROM players ";
 
@@ -310,25 +318,53 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
   std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->key < b->key; });
   return inTransaction([&](pqxx::work& transaction) {
     TimeMs retryAt = now;
-    for (const BudgetBucket* bucket : ordered) {
+    for (const BudgetBucket* given : ordered) {
       transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere riot budget'), hashtext($1))",
-                              bucket->key);
-      const TimeMs horizon = now - longestWindowMs(std::span(bucket, 1));
-      transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket->key,
+                              given->key);
+      const auto remembered =
+          transaction.exec_params("SELECT windows FROM riot_limits WHERE bucket = $1", given->key);
+      const BudgetBucket bucket{
+          given->key, remembered.empty() ? given->windows : splitWindows(remembered[0][0].as<std::string>())};
+      const TimeMs horizon = now - longestWindowMs(std::span(&bucket, 1));
+      transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket.key,
                               horizon);
       const auto pause =
-          transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket->key);
+          transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket.key);
       if (!pause.empty()) retryAt = std::max(retryAt, pause[0][0].as<TimeMs>());
-      std::vector<TimeMs> made;
-      for (const auto& row : transaction.exec_params(
-               "SELECT at_ms FROM riot_calls WHERE bucket = $1 ORDER BY at_ms", bucket->key))
-        made.push_back(row[0].as<TimeMs>());
-      retryAt = std::max(retryAt, earliestCall(made, bucket->windows, now));
+      retryAt = std::max(retryAt, earliestCall(callsIn(transaction, bucket.key), bucket.windows, now));
     }
     if (retryAt > now) return BudgetAnswer{false, retryAt};
     for (const BudgetBucket* bucket : ordered)
       transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, now);
     return BudgetAnswer{true, now};
+  });
+}
+
+void PostgresStore::rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) {
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params(
+        "INSERT INTO riot_limits (bucket, windows) VALUES ($1, $2) ON CONFLICT (bucket) DO "
+        "UPDATE SET windows = excluded.windows",
+        text(bucket), joinWindows(windows));
+  });
+}
+
+std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs now) {
+  return inTransaction([&](pqxx::work& transaction) {
+    std::vector<BucketUsage> usage;
+    for (const auto& row : transaction.exec_params(
+             "SELECT b.bucket, coalesce(l.windows, ''), coalesce(p.until_ms, 0) FROM (SELECT bucket FROM "
+             "riot_limits UNION SELECT bucket FROM riot_pauses WHERE until_ms > $1) AS b LEFT JOIN "
+             "riot_limits AS "
+             "l ON l.bucket = b.bucket LEFT JOIN riot_pauses AS p ON p.bucket = b.bucket AND p.until_ms > $1 "
+             "ORDER BY b.bucket",
+             now)) {
+      BucketUsage bucket{
+          row[0].as<std::string>(), splitWindows(row[1].as<std::string>()), {}, row[2].as<TimeMs>()};
+      bucket.used = callsInWindows(callsIn(transaction, bucket.key), bucket.windows, now);
+      usage.push_back(std::move(bucket));
+    }
+    return usage;
   });
 }
 

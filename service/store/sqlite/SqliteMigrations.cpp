@@ -105,6 +105,13 @@ CREATE TABLE riot_pauses (
   until_ms INTEGER NOT NULL
 );
 )sql"},
+    {2, R"sql(
+-- The limits Riot announced per bucket, so that every instance counts by them.
+CREATE TABLE riot_limits (
+  bucket TEXT PRIMARY KEY,
+  windows TEXT NOT NULL
+);
+)sql"},
 };
 
 int currentVersion(Database& db) {

@@ -31,6 +31,21 @@ std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std:
   return samples;
 }
 
+std::optional<std::vector<RateWindow>> rememberedWindows(sqlite::Database& db, const std::string& bucket) {
+  auto query = db.prepare("SELECT windows FROM riot_limits WHERE bucket = ?");
+  query.bind(bucket);
+  if (!query.step()) return std::nullopt;
+  return splitWindows(query.text(0));
+}
+
+std::vector<TimeMs> callsIn(sqlite::Database& db, const std::string& bucket) {
+  auto calls = db.prepare("SELECT at_ms FROM riot_calls WHERE bucket = ? ORDER BY at_ms");
+  calls.bind(bucket);
+  std::vector<TimeMs> made;
+  while (calls.step()) made.push_back(calls.integer(0));
+  return made;
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path) : db_(path) {
@@ -314,7 +329,8 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   TimeMs retryAt = now;
-  for (const BudgetBucket& bucket : buckets) {
+  for (const BudgetBucket& given : buckets) {
+    const BudgetBucket bucket{given.key, rememberedWindows(db_, given.key).value_or(given.windows)};
     const TimeMs horizon = now - longestWindowMs(std::span(&bucket, 1));
     db_.prepare("DELETE FROM riot_calls WHERE bucket = ? AND at_ms <= ?")
         .bind(bucket.key)
@@ -323,17 +339,40 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
     auto pause = db_.prepare("SELECT until_ms FROM riot_pauses WHERE bucket = ?");
     pause.bind(bucket.key);
     if (pause.step()) retryAt = std::max(retryAt, pause.integer(0));
-    auto calls = db_.prepare("SELECT at_ms FROM riot_calls WHERE bucket = ? ORDER BY at_ms");
-    calls.bind(bucket.key);
-    std::vector<TimeMs> made;
-    while (calls.step()) made.push_back(calls.integer(0));
-    retryAt = std::max(retryAt, earliestCall(made, bucket.windows, now));
+    retryAt = std::max(retryAt, earliestCall(callsIn(db_, bucket.key), bucket.windows, now));
   }
   if (retryAt > now) return {false, retryAt};
   for (const BudgetBucket& bucket : buckets)
     db_.prepare("INSERT INTO riot_calls (bucket, at_ms) VALUES (?, ?)").bind(bucket.key).bind(now).run();
   transaction.commit();
   return {true, now};
+}
+
+void SqliteStore::rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("INSERT INTO riot_limits (bucket, windows) VALUES (?, ?) ON CONFLICT (bucket) DO UPDATE SET "
+              "windows = excluded.windows")
+      .bind(bucket)
+      .bind(joinWindows(windows))
+      .run();
+}
+
+std::vector<BucketUsage> SqliteStore::riotBudgetUsage(TimeMs now) {
+  const std::scoped_lock lock(mutex_);
+  auto rows = db_.prepare(
+      "SELECT b.bucket, coalesce(l.windows, ''), coalesce(p.until_ms, 0) FROM (SELECT bucket FROM "
+      "riot_limits "
+      "UNION SELECT bucket FROM riot_pauses WHERE until_ms > ?) AS b LEFT JOIN riot_limits AS l ON l.bucket "
+      "= "
+      "b.bucket LEFT JOIN riot_pauses AS p ON p.bucket = b.bucket AND p.until_ms > ? ORDER BY b.bucket");
+  rows.bind(now).bind(now);
+  std::vector<BucketUsage> usage;
+  while (rows.step()) {
+    BucketUsage bucket{rows.text(0), splitWindows(rows.text(1)), {}, rows.integer(2)};
+    bucket.used = callsInWindows(callsIn(db_, bucket.key), bucket.windows, now);
+    usage.push_back(std::move(bucket));
+  }
+  return usage;
 }
 
 void SqliteStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
