@@ -58,10 +58,10 @@ ApiReply Api::handle(std::string_view method, std::string_view rawTarget) {
   try {
     return route(method, rawTarget);
   } catch (const StoreUnavailable& e) {
-    logLine(std::string("database unavailable: ") + e.what());
+    logLine(std::string("database unavailable: ") + e.what(), LogLevel::warning);
     return error(503, "SERVICE_UNAVAILABLE", "The service cannot reach its database. Try again in a moment.");
   } catch (const std::exception& e) {
-    logLine(std::string("request failed: ") + e.what());
+    logLine(std::string("request failed: ") + e.what(), LogLevel::error);
     return error(500, "INTERNAL", "The service failed to answer.");
   }
 }
@@ -90,8 +90,9 @@ ApiReply Api::lookup(const std::string& region, const std::string& gameName, con
     return error(400, "INVALID_RIOT_ID", "The Riot ID is not valid.");
   const RiotId id{gameName, tagLine};
 
-  if (const auto player = store_.findPlayer(region, id)) return {200, profileJson(*player)};
+  // Taken before looking: a job that ends after this already answers us.
   const TimeMs now = clock_.now();
+  if (const auto player = store_.findPlayer(region, id)) return {200, profileJson(*player)};
   if (store_.knownUnknown(region, id, now - settings_.unknownPlayerMs))
     return error(404, "PLAYER_NOT_FOUND", "No player has this Riot ID in this region.");
   const auto queued = store_.enqueueJob(JobRequest::lookup(region, id), now);
@@ -131,8 +132,25 @@ ApiReply Api::refresh(const std::string& puuid) {
 }
 
 ApiReply Api::health() {
-  store_.checkHealth();
-  return {200, {{"status", "ok"}, {"database", "ok"}}};
+  // Answers while the database is away too: that is when it is asked.
+  try {
+    store_.checkHealth();
+  } catch (const StoreUnavailable& e) {
+    logLine(std::string("health: database unavailable: ") + e.what(), LogLevel::warning);
+    return {503, {{"status", "unavailable"}, {"database", "unavailable"}}};
+  }
+  nlohmann::json budget = nlohmann::json::array();
+  for (const BucketUsage& bucket : store_.riotBudgetUsage(clock_.now())) {
+    nlohmann::json windows = nlohmann::json::array();
+    for (std::size_t i = 0; i < bucket.windows.size(); ++i)
+      windows.push_back({{"limit", bucket.windows[i].limit},
+                         {"seconds", bucket.windows[i].seconds},
+                         {"used", bucket.used[i]}});
+    nlohmann::json entry{{"bucket", bucket.key}, {"windows", std::move(windows)}};
+    if (bucket.pausedUntil > 0) entry["pausedUntil"] = isoUtc(bucket.pausedUntil);
+    budget.push_back(std::move(entry));
+  }
+  return {200, {{"status", "ok"}, {"database", "ok"}, {"riotBudget", std::move(budget)}}};
 }
 
 } // namespace quillmere::service

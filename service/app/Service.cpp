@@ -8,6 +8,7 @@
 #include "api/HttpServer.h"
 #include "jobs/PlayerFetch.h"
 #include "jobs/WorkerPool.h"
+#include "model/Log.h"
 #include "riot/RiotApi.h"
 #include "riot/RiotClient.h"
 #include "store/OpenStore.h"
@@ -26,6 +27,7 @@ std::string instanceName() {
 
 Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
   if (settings_.workers.instance.empty()) settings_.workers.instance = instanceName();
+  hideInLogs(settings_.riot.apiKey);
   store_ = openStore(settings_.database);
   riot_ = std::make_unique<RiotClient>(settings_.riot, *store_, clock_);
   riotApi_ = std::make_unique<RiotApi>(*riot_);

@@ -61,13 +61,15 @@ std::optional<std::map<std::string, std::string>> configLines(std::string_view t
 std::string usage() {
   return "usage: quillmere-service [--config FILE] [--db FILE] [--listen ADDRESS] [--port N]\n"
          "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
+         "                         [--lease-seconds N]\n"
          "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
          "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n";
 }
 
 std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources) {
-  static const std::vector<std::string> kNames{"config",        "db",      "listen",  "port", "riot-key-file",
-                                               "riot-base-url", "workers", "riot-key"};
+  static const std::vector<std::string> kNames{
+      "config",        "db",      "listen",   "port",         "riot-key-file",
+      "riot-base-url", "workers", "riot-key", "lease-seconds"};
   std::map<std::string, std::string> options;
   const auto& args = sources.arguments;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -110,6 +112,12 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     const auto value = number(*workers, 1, 64);
     if (!value) return "workers must be a number from 1 to 64";
     settings.workers.workers = *value;
+  }
+  // How long a job stays with an instance that stopped answering for it.
+  if (auto lease = setting("lease-seconds")) {
+    const auto value = number(*lease, 1, 3600);
+    if (!value) return "lease-seconds must be a number from 1 to 3600";
+    settings.workers.leaseMs = TimeMs{*value} * 1000;
   }
   if (auto baseUrl = setting("riot-base-url")) settings.riot.baseUrl = *baseUrl;
 

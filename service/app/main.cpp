@@ -10,6 +10,7 @@
 
 #include "app/Service.h"
 #include "model/Log.h"
+#include "store/OpenStore.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ int main(int argc, char** argv) {
     Service service(settings);
     service.start();
     logLine("listening on http://" + settings.listen + ":" + std::to_string(service.port()) +
-            " with database " + settings.database);
+            " with database " + describeStore(settings.database));
     int signal = 0;
     sigwait(&stopSignals, &signal);
     logLine("stopping");
     service.stop();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "quillmere-service: %s\n", error.what());
+    logLine(std::string("cannot run: ") + error.what(), LogLevel::error);
     return 1;
   }
   return 0;

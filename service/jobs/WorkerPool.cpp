@@ -62,7 +62,7 @@ void WorkerPool::work(std::stop_token stop, const std::string& name) {
       const TimeMs now = clock_.now();
       job = store_.claimJob(name, now, now + settings_.leaseMs);
     } catch (const StoreUnavailable& error) {
-      logLine(std::string("cannot take jobs: ") + error.what());
+      logLine(std::string("cannot take jobs: ") + error.what(), LogLevel::warning);
     }
     if (!job) {
       idle(stop);
@@ -76,9 +76,9 @@ void WorkerPool::runJob(const Job& job, std::stop_token stop, const std::string&
   const auto finish = [&](JobState outcome, std::string_view error) {
     try {
       if (!store_.finishJob(job.id, name, outcome, error, clock_.now()))
-        logLine(describe(job) + " was taken over before it ended");
+        logLine(describe(job) + " was taken over before it ended", LogLevel::warning);
     } catch (const StoreUnavailable& e) {
-      logLine(describe(job) + " could not be ended; its lease will run out: " + e.what());
+      logLine(describe(job) + " could not be ended; its lease will run out: " + e.what(), LogLevel::warning);
     }
   };
   if (job.attempts > settings_.maxAttempts) {
@@ -95,12 +95,12 @@ void WorkerPool::runJob(const Job& job, std::stop_token stop, const std::string&
       if (beating.stop_requested()) return;
       try {
         if (!store_.renewLease(job.id, name, clock_.now() + settings_.leaseMs)) {
-          logLine(describe(job) + " lost its lease");
+          logLine(describe(job) + " lost its lease", LogLevel::warning);
           jobStop.request_stop();
           return;
         }
       } catch (const StoreUnavailable& e) {
-        logLine(describe(job) + " could not renew its lease: " + e.what());
+        logLine(describe(job) + " could not renew its lease: " + e.what(), LogLevel::warning);
       }
     }
   });
@@ -120,7 +120,8 @@ void WorkerPool::runJob(const Job& job, std::stop_token stop, const std::string&
     try {
       store_.releaseJob(job.id, name, clock_.now());
     } catch (const StoreUnavailable& e) {
-      logLine(describe(job) + " could not be handed back; its lease will run out: " + e.what());
+      logLine(describe(job) + " could not be handed back; its lease will run out: " + e.what(),
+              LogLevel::warning);
     }
     break;
   case Ending::leftToLease:
@@ -135,16 +136,16 @@ WorkerPool::Ending WorkerPool::attempt(const Job& job, std::stop_token stop) {
   } catch (const FetchStopped&) {
     return {Ending::stopped, {}};
   } catch (const RiotFailure& error) {
-    logLine(describe(job) + " failed: " + error.what());
+    logLine(describe(job) + " failed: " + error.what(), LogLevel::warning);
     return {Ending::failed, error.what()};
   } catch (const UnreadableAnswer& error) {
-    logLine(describe(job) + " failed on an answer from Riot: " + error.what());
+    logLine(describe(job) + " failed on an answer from Riot: " + error.what(), LogLevel::warning);
     return {Ending::failed, std::string(kUnreadable)};
   } catch (const StoreUnavailable& error) {
-    logLine(describe(job) + " stopped, the database is unavailable: " + error.what());
+    logLine(describe(job) + " stopped, the database is unavailable: " + error.what(), LogLevel::warning);
     return {Ending::leftToLease, {}};
   } catch (const std::exception& error) {
-    logLine(describe(job) + " failed: " + error.what());
+    logLine(describe(job) + " failed: " + error.what(), LogLevel::warning);
     return {Ending::failed, std::string(kUnexpected)};
   }
 }

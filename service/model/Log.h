@@ -1,11 +1,22 @@
 #pragma once
-// One line per event on standard error, with the time in UTC. Callers never
-// pass the API key or a request's headers.
+// One JSON object per line on standard error: {"time", "level", "message"},
+// for journald and log shippers alike. Callers never pass the API key or a
+// request's headers; should a key still reach a message (an error text that
+// quotes it), the secret named here is blotted out first.
 
+#include <string>
 #include <string_view>
 
 namespace quillmere::service {
 
-void logLine(std::string_view text);
+enum class LogLevel { info, warning, error };
+
+void logLine(std::string_view text, LogLevel level = LogLevel::info);
+
+// The text every later line hides (the API key); empty hides nothing.
+void hideInLogs(std::string secret);
+
+// The line as written, without its newline: for tests.
+[[nodiscard]] std::string logRecord(std::string_view time, std::string_view text, LogLevel level);
 
 } // namespace quillmere::service

@@ -33,8 +33,15 @@ void RateLimiter::learn(const std::string& bucket, std::optional<std::string_vie
   if (!header) return;
   auto windows = parseRateLimit(*header);
   if (windows.empty()) return;
-  const std::scoped_lock lock(mutex_);
-  learned_[bucket] = std::move(windows);
+  {
+    const std::scoped_lock lock(mutex_);
+    auto& known = learned_[bucket];
+    if (known == windows) return;
+    known = windows;
+  }
+  // Through the store, the announcement binds the instances that have not
+  // heard it yet.
+  store_.rememberRiotLimits(bucket, windows);
 }
 
 bool RateLimiter::observe(std::string_view host, std::string_view method, const HttpAnswer& answer) {

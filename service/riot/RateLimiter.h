@@ -2,8 +2,8 @@
 // Keeps the service inside the limits Riot announces. Every routing host has
 // an application bucket, and each method on it a bucket of its own; a call
 // waits until both have room in the budget the store keeps. The limits are
-// learned from each answer's headers, and a 429's Retry-After pauses the
-// bucket Riot names.
+// learned from each answer's headers and remembered in the store for every
+// instance, and a 429's Retry-After pauses the bucket Riot names.
 
 #include <map>
 #include <mutex>

@@ -12,5 +12,7 @@ namespace quillmere::service {
 
 [[nodiscard]] bool namesPostgres(const std::string& setting);
 [[nodiscard]] std::unique_ptr<Store> openStore(const std::string& setting);
+// The setting as it may be logged: a URI without its password or options.
+[[nodiscard]] std::string describeStore(const std::string& setting);
 
 } // namespace quillmere::service

@@ -32,9 +32,12 @@ struct BudgetAnswer {
   TimeMs retryAt = 0;
 };
 
-// How much longer than the announced window a call is counted: the time a
-// request takes to reach Riot, so that Riot's own window never sees more.
-inline constexpr TimeMs kWindowMarginMs = 150;
+// How much longer than the announced window a call is counted: the call is
+// stamped before it waits for the budget's lock and travels to Riot, and
+// Riot's window starts when the first call arrives, so a call may count
+// there this much later than here. Under load (several instances on one
+// lock) 150 ms proved too little.
+inline constexpr TimeMs kWindowMarginMs = 500;
 
 // The earliest instant at or after `now` when one more call fits every
 // window, given the instants of earlier calls in ascending order.

@@ -34,8 +34,9 @@ public:
 
   // Jobs. The job table is the queue.
 
-  // Queues a job unless one with the same dedupe key is queued or running;
-  // either way yields the pending job's id.
+  // Queues a job unless one with the same dedupe key is queued or running,
+  // or ended done at or after `now` (the caller looked before it ended, so
+  // its answer is stored already); otherwise yields that job's id.
   [[nodiscard]] virtual Enqueued enqueueJob(const JobRequest& request, TimeMs now) = 0;
   // Takes the oldest queued job, or a running one whose lease has run out
   // (its worker died), marks it running for `worker` until `leaseUntil` and

@@ -59,6 +59,7 @@ TYPED_TEST(StoreBehaviour, APendingJobIsReusedUntilItEnds) {
   EXPECT_EQ(store.enqueueJob(kLookup, 2001).jobId, first.jobId) << "a running job is still pending";
 
   ASSERT_TRUE(store.finishJob(first.jobId, "w1", JobState::done, "", 3000));
+  EXPECT_EQ(store.enqueueJob(kLookup, 2500).jobId, first.jobId) << "asked before it ended: already answered";
   const auto again = store.enqueueJob(kLookup, 4000);
   EXPECT_TRUE(again.created);
   EXPECT_NE(again.jobId, first.jobId);

@@ -129,21 +129,20 @@ PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connection
 Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now) {
   const std::string key = request.dedupeKey();
   return inTransaction([&](pqxx::work& transaction) {
-    // A concurrent lookup of the same thing either inserted first (we wait
-    // for it and find its job) or finished in between (we insert anew).
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      const auto inserted = transaction.exec_params(
-          "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-          "updated_at_ms) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7) "
-          "ON CONFLICT (dedupe_key) WHERE status IN ('queued', 'running') DO NOTHING RETURNING id",
-          text(nameOf(request.kind)), request.region, request.riotId.gameName, request.riotId.tagLine,
-          request.puuid, key, now);
-      if (!inserted.empty()) return Enqueued{inserted[0][0].as<std::int64_t>(), true};
-      const auto pending = transaction.exec_params(
-          "SELECT id FROM jobs WHERE dedupe_key = $1 AND status IN ('queued', 'running')", key);
-      if (!pending.empty()) return Enqueued{pending[0][0].as<std::int64_t>(), false};
-    }
-    throw StoreUnavailable("postgresql: the job queue is too contended to enqueue");
+    // Enqueues of one thing take turns, so none can miss a job another
+    // has just made; the unique index stands behind this all the same.
+    transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere job'), hashtext($1))", key);
+    const auto existing = transaction.exec_params("SELECT id FROM jobs WHERE dedupe_key = $1 AND (status IN "
+                                                  "('queued', 'running') OR (status = 'done' AND "
+                                                  "updated_at_ms >= $2)) ORDER BY id DESC LIMIT 1",
+                                                  key, now);
+    if (!existing.empty()) return Enqueued{existing[0][0].as<std::int64_t>(), false};
+    const auto inserted = transaction.exec_params(
+        "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
+        "updated_at_ms) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7) RETURNING id",
+        text(nameOf(request.kind)), request.region, request.riotId.gameName, request.riotId.tagLine,
+        request.puuid, key, now);
+    return Enqueued{inserted[0][0].as<std::int64_t>(), true};
   });
 }
 

@@ -77,23 +77,25 @@ Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   const std::string key = request.dedupeKey();
-  db_.prepare(
-         "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-         "updated_at_ms) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?) ON CONFLICT DO NOTHING")
-      .bind(nameOf(request.kind))
+  auto existing =
+      db_.prepare("SELECT id FROM jobs WHERE dedupe_key = ? AND (status IN ('queued', 'running') OR "
+                  "(status = 'done' AND updated_at_ms >= ?)) ORDER BY id DESC LIMIT 1");
+  existing.bind(key).bind(now);
+  if (existing.step()) return {existing.integer(0), false};
+  auto insert = db_.prepare(
+      "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
+      "updated_at_ms) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?) RETURNING id");
+  insert.bind(nameOf(request.kind))
       .bind(request.region)
       .bind(request.riotId.gameName)
       .bind(request.riotId.tagLine)
       .bind(request.puuid)
       .bind(key)
       .bind(now)
-      .bind(now)
-      .run();
-  const bool created = db_.changes() > 0;
-  auto pending = db_.prepare("SELECT id FROM jobs WHERE dedupe_key = ? AND status IN ('queued', 'running')");
-  pending.bind(key);
-  if (!pending.step()) throw std::logic_error("a queued job vanished inside its transaction");
-  const Enqueued result{pending.integer(0), created};
+      .bind(now);
+  if (!insert.step()) throw std::logic_error("an insert returned no id");
+  const Enqueued result{insert.integer(0), true};
+  insert.run();
   transaction.commit();
   return result;
 }
