@@ -32,11 +32,9 @@ struct BudgetAnswer {
   TimeMs retryAt = 0;
 };
 
-// How much longer than the announced window a call is counted: the call is
-// stamped before it waits for the budget's lock and travels to Riot, and
-// Riot's window starts when the first call arrives, so a call may count
-// there this much later than here. Under load (several instances on one
-// lock) 150 ms proved too little.
+// How much longer than the announced window a call is counted: calls count
+// from their answer once it is back, but one still on its way counts from
+// when it was taken, and Riot may see it this much later.
 inline constexpr TimeMs kWindowMarginMs = 500;
 
 // The earliest instant at or after `now` when one more call fits every

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "support/PostgresBackend.h"
+#include "support/RiotWorld.h"
+#include "support/RunningService.h"
 
 namespace quillmere::service {
 namespace {
@@ -47,6 +49,32 @@ TEST(PostgresRestart, OperationsFailCleanlyAndRecoverOnTheSameStore) {
   const auto claimed = store->claimJob("w1", 3000, 30000);
   ASSERT_TRUE(claimed);
   EXPECT_EQ(claimed->id, id) << "the job queued before the restart is still there";
+}
+
+TEST(PostgresRestart, TheServiceAnswersUnavailableMeanwhileAndRecoversByItself) {
+  testing::PostgresBackend database;
+  if (!database.available()) GTEST_SKIP() << "run under scripts/with-postgres";
+  standin::RiotStandIn riot("RGAPI-restart");
+  testing::seed(riot, {"p-vorin", "Vorin", "EUW"});
+  testing::seed(riot, {"p-hide", "Hide", "EUW"});
+  testing::RunningService service(testing::settingsFor(database.uri(), riot, "RGAPI-restart"));
+  const std::string vorin = "/v1/players/euw1/Vorin/EUW";
+  ASSERT_TRUE(testing::eventually([&] { return service.client().get(vorin).status == 200; }));
+
+  pgctl("stop -m fast");
+  const auto away = service.client().get(vorin);
+  EXPECT_EQ(away.status, 503);
+  EXPECT_EQ(away.body["error"]["code"], "SERVICE_UNAVAILABLE");
+  const auto health = service.client().get("/health");
+  EXPECT_EQ(health.status, 503);
+  EXPECT_EQ(health.body["database"], "unavailable");
+
+  pgctl("start");
+  EXPECT_TRUE(testing::eventually([&] { return service.client().get(vorin).status == 200; }));
+  EXPECT_EQ(service.client().get("/health").status, 200);
+  const std::string hide = "/v1/players/euw1/Hide/EUW";
+  EXPECT_TRUE(testing::eventually([&] { return service.client().get(hide).status == 200; }))
+      << "the workers take jobs again";
 }
 
 } // namespace

@@ -262,15 +262,25 @@ TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {
   EXPECT_TRUE(other->takeRiotBudget(kr, 9000).granted);
 }
 
+TYPED_TEST(StoreBehaviour, AnsweredCallsCountFromTheirAnswer) {
+  const std::vector<BudgetBucket> buckets{{"euw1", {{1, 1}}}, {"euw1 league", {{5, 10}}}};
+  EXPECT_TRUE(this->connection->takeRiotBudget(buckets, 1000).granted);
+  this->connection->riotCallAnswered(buckets, 1000, 1800); // Riot may have seen it as late as 1800
+  const auto next = this->connection->takeRiotBudget(buckets, 2200);
+  EXPECT_FALSE(next.granted);
+  EXPECT_EQ(next.retryAt, 1800 + 1000 + kWindowMarginMs);
+}
+
 TYPED_TEST(StoreBehaviour, AnnouncedLimitsBindEveryInstance) {
   auto other = this->backend.open();
   const std::vector<BudgetBucket> unlimited{{"euw1 match", {}}};
   const RateWindow announced[] = {{2, 10}};
+  // Calls made before the announcement count by it afterwards.
+  EXPECT_TRUE(other->takeRiotBudget(unlimited, 900).granted);
+  EXPECT_TRUE(this->connection->takeRiotBudget(unlimited, 950).granted);
   this->connection->rememberRiotLimits("euw1 match", announced);
   // The other instance has not heard the announcement: the store has.
-  EXPECT_TRUE(other->takeRiotBudget(unlimited, 1000).granted);
-  EXPECT_TRUE(other->takeRiotBudget(unlimited, 1100).granted);
-  EXPECT_FALSE(other->takeRiotBudget(unlimited, 1200).granted);
+  EXPECT_FALSE(other->takeRiotBudget(unlimited, 1000).granted);
 
   this->connection->pauseRiotBucket("kr", 9000);
   const std::vector<BucketUsage> expected{{"euw1 match", {{2, 10}}, {2}, 0}, {"kr", {}, {}, 9000}};

@@ -324,9 +324,11 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
           transaction.exec_params("SELECT windows FROM riot_limits WHERE bucket = $1", given->key);
       const BudgetBucket bucket{
           given->key, remembered.empty() ? given->windows : splitWindows(remembered[0][0].as<std::string>())};
-      const TimeMs horizon = now - longestWindowMs(std::span(&bucket, 1));
-      transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket.key,
-                              horizon);
+      // Calls of a bucket whose limits are not known yet are kept: they
+      // count once Riot announces them.
+      if (!bucket.windows.empty())
+        transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket.key,
+                                now - longestWindowMs(std::span(&bucket, 1)));
       const auto pause =
           transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket.key);
       if (!pause.empty()) retryAt = std::max(retryAt, pause[0][0].as<TimeMs>());
@@ -336,6 +338,17 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
     for (const BudgetBucket* bucket : ordered)
       transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, now);
     return BudgetAnswer{true, now};
+  });
+}
+
+void PostgresStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt,
+                                     TimeMs answeredAt) {
+  inTransaction([&](pqxx::work& transaction) {
+    for (const BudgetBucket& bucket : buckets)
+      transaction.exec_params(
+          "UPDATE riot_calls SET at_ms = $1 WHERE ctid = (SELECT ctid FROM riot_calls WHERE "
+          "bucket = $2 AND at_ms = $3 LIMIT 1 FOR UPDATE SKIP LOCKED)",
+          std::max(answeredAt, takenAt), bucket.key, takenAt);
   });
 }
 

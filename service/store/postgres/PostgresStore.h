@@ -40,6 +40,7 @@ public:
 
   [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
   void pauseRiotBucket(std::string_view bucket, TimeMs until) override;
+  void riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) override;
   void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) override;
   [[nodiscard]] std::vector<BucketUsage> riotBudgetUsage(TimeMs now) override;
 

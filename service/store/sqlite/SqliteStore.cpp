@@ -333,11 +333,13 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
   TimeMs retryAt = now;
   for (const BudgetBucket& given : buckets) {
     const BudgetBucket bucket{given.key, rememberedWindows(db_, given.key).value_or(given.windows)};
-    const TimeMs horizon = now - longestWindowMs(std::span(&bucket, 1));
-    db_.prepare("DELETE FROM riot_calls WHERE bucket = ? AND at_ms <= ?")
-        .bind(bucket.key)
-        .bind(horizon)
-        .run();
+    // Calls of a bucket whose limits are not known yet are kept: they count
+    // once Riot announces them.
+    if (!bucket.windows.empty())
+      db_.prepare("DELETE FROM riot_calls WHERE bucket = ? AND at_ms <= ?")
+          .bind(bucket.key)
+          .bind(now - longestWindowMs(std::span(&bucket, 1)))
+          .run();
     auto pause = db_.prepare("SELECT until_ms FROM riot_pauses WHERE bucket = ?");
     pause.bind(bucket.key);
     if (pause.step()) retryAt = std::max(retryAt, pause.integer(0));
@@ -348,6 +350,20 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
     db_.prepare("INSERT INTO riot_calls (bucket, at_ms) VALUES (?, ?)").bind(bucket.key).bind(now).run();
   transaction.commit();
   return {true, now};
+}
+
+void SqliteStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  for (const BudgetBucket& bucket : buckets)
+    db_.prepare(
+           "UPDATE riot_calls SET at_ms = ? WHERE rowid = (SELECT rowid FROM riot_calls WHERE bucket = ? AND "
+           "at_ms = ? LIMIT 1)")
+        .bind(std::max(answeredAt, takenAt))
+        .bind(bucket.key)
+        .bind(takenAt)
+        .run();
+  transaction.commit();
 }
 
 void SqliteStore::rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) {
