@@ -68,8 +68,23 @@ void MainScreen::refresh() {
   spawn(runRefresh());
 }
 
-void MainScreen::emblemFailed(std::string tier) {
-  if (state_.failedEmblems.insert(std::move(tier)).second) changed();
+void MainScreen::emblemFailed(RankedQueue queue, std::string_view tier) {
+  const auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  if (!loaded) return;
+  // The page may report an image of an earlier drawing: another player's, or a tier since left.
+  const RankEntry* standing = findRank(loaded->profile, rankedQueueType(queue));
+  if (!standing || tierKey(standing) != tier) return;
+  bool& failed = state_.failedEmblems[queue];
+  if (failed) return;
+  failed = true;
+  changed();
+}
+
+void MainScreen::forgetEmblemsOfUnrankedQueues() {
+  const auto& profile = std::get<Loaded>(state_.lookup).profile;
+  for (RankedQueue queue : kRankedQueues) {
+    if (!findRank(profile, rankedQueueType(queue))) state_.failedEmblems[queue] = false;
+  }
 }
 
 Task<void> MainScreen::loadVersion() {
@@ -88,6 +103,7 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
   const std::uint64_t searchNumber = ++searches_;
   state_.refreshError.reset();
   state_.lookup = Loading{std::string(kSearchingText)};
+  state_.failedEmblems = {}; // the new player's emblems get their own try
   changed();
 
   try {
@@ -129,8 +145,11 @@ Task<void> MainScreen::runRefresh() {
         CancellationSignal{});
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (alive.expired()) co_return;
-    if (searches_ == searchesAtStart)
+    if (searches_ == searchesAtStart) {
       state_.lookup = Loaded{std::move(profile), std::move(matches), searchesAtStart};
+      // A block that still shows a standing keeps its badge, now with the new tier's letter.
+      forgetEmblemsOfUnrankedQueues();
+    }
   } catch (const std::exception& error) {
     if (alive.expired()) co_return;
     if (!isAbortError(error) && searches_ == searchesAtStart)

@@ -50,13 +50,16 @@ public:
   void submit(std::string text, std::string_view region, TextFit fit = TextFit::Whole);
   void search(std::string region, std::string gameName, std::string tagLine);
   void refresh();
-  void emblemFailed(std::string tier);
+  // The page could not load the emblem it drew for `queue` with tier key
+  // `tier`; a report about an emblem no longer shown changes nothing.
+  void emblemFailed(RankedQueue queue, std::string_view tier);
 
 private:
   Task<void> loadVersion();
   Task<void> runSearch(std::string region, std::string gameName, std::string tagLine);
   Task<void> runRefresh();
   void changed() const;
+  void forgetEmblemsOfUnrankedQueues();
 
   StatsClient& client_;
   StaticDataVersionLoader& versions_;

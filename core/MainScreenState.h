@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "core/Records.h"
+#include "rules/QueueVocabulary.h"
 
 namespace quillmere {
 
@@ -38,13 +38,27 @@ struct SearchFormState {
   std::optional<std::string> validationMessage; // set by a refused submit
 };
 
+// Whether each ranked queue block's emblem image failed to load; that block
+// then shows the lettered badge. A failed image is never tried again while
+// the block shows a standing.
+struct EmblemFailures {
+  bool soloDuo = false;
+  bool flex = false;
+
+  [[nodiscard]] bool& operator[](RankedQueue queue) { return queue == RankedQueue::SoloDuo ? soloDuo : flex; }
+  [[nodiscard]] bool operator[](RankedQueue queue) const {
+    return queue == RankedQueue::SoloDuo ? soloDuo : flex;
+  }
+  bool operator==(const EmblemFailures&) const = default;
+};
+
 struct MainScreenState {
   LookupState lookup;
   bool refreshing = false;
   std::optional<std::string> refreshError;
   std::optional<std::string> version; // static-data version, once known
   SearchFormState form;
-  std::set<std::string> failedEmblems; // tier keys whose emblem did not load
+  EmblemFailures failedEmblems;
 };
 
 } // namespace quillmere

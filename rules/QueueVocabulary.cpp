@@ -83,12 +83,13 @@ Standing standingOf(const LpPoint& point) {
   return Standing{textOr(point.tier), textOr(point.rank), point.lp.value_or(0)};
 }
 
+std::string tierWord(std::string_view tier) {
+  if (tier.empty()) return {};
+  return tier.front() + lowerAscii(tier.substr(1));
+}
+
 std::string tierDisplay(const Standing& standing) {
-  std::string word;
-  if (!standing.tier.empty()) {
-    word += standing.tier.front();
-    word += lowerAscii(standing.tier.substr(1));
-  }
+  std::string word = tierWord(standing.tier);
   if (isApex(standing.tier)) return word;
   word += ' ';
   word += standing.division;
@@ -103,8 +104,11 @@ std::int64_t lpScore(const Standing& standing) {
 }
 
 std::string tierKey(const RankEntry* entry) {
-  if (!entry || !entry->tier || entry->tier->empty()) return "unranked";
-  return lowerAscii(*entry->tier);
+  return tierKey(entry ? textOr(entry->tier) : std::string_view());
+}
+
+std::string tierKey(std::string_view tier) {
+  return tier.empty() ? "unranked" : lowerAscii(tier);
 }
 
 } // namespace quillmere

@@ -2,6 +2,7 @@
 // Names of queues and ranked standings, and the one number a standing folds
 // into so that standings can be compared and drawn.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,15 @@ namespace quillmere {
 
 inline constexpr std::string_view kSoloQueue = "RANKED_SOLO_5x5";
 inline constexpr std::string_view kFlexQueue = "RANKED_FLEX_SR";
+
+// The two ranked queues the screens show, in the order they show them.
+enum class RankedQueue { SoloDuo, Flex };
+inline constexpr std::array<RankedQueue, 2> kRankedQueues{RankedQueue::SoloDuo, RankedQueue::Flex};
+
+// The queueType of a queue's RankEntry.
+[[nodiscard]] constexpr std::string_view rankedQueueType(RankedQueue queue) {
+  return queue == RankedQueue::SoloDuo ? kSoloQueue : kFlexQueue;
+}
 
 // The match row's queue text; "Other" for an absent or unknown id.
 [[nodiscard]] std::string queueName(std::optional<std::int64_t> queueId);
@@ -32,6 +42,9 @@ struct Standing {
 [[nodiscard]] Standing standingOf(const RankEntry& entry);
 [[nodiscard]] Standing standingOf(const LpPoint& point);
 
+// The tier's first character, then the rest in lower case: "GOLD" -> "Gold".
+[[nodiscard]] std::string tierWord(std::string_view tier);
+
 // "Gold IV"; the apex tiers show no division ("Challenger").
 [[nodiscard]] std::string tierDisplay(const Standing& standing);
 
@@ -42,5 +55,6 @@ struct Standing {
 // The lower-cased tier, or "unranked" when there is no standing (no entry,
 // or an entry without a tier).
 [[nodiscard]] std::string tierKey(const RankEntry* entry);
+[[nodiscard]] std::string tierKey(std::string_view tier);
 
 } // namespace quillmere

@@ -61,6 +61,16 @@ std::optional<PageMessage> readSingle(const json& message, const char* name, std
   return Message{std::move(*value)};
 }
 
+std::optional<PageMessage> readEmblemError(const json& message) {
+  auto queueKey = boundedString(message, "queue", kMaxNameBytes);
+  auto tier = boundedString(message, "tier", kMaxNameBytes);
+  if (!queueKey || !tier) return std::nullopt;
+  for (RankedQueue queue : kRankedQueues) {
+    if (*queueKey == emblemQueueKey(queue)) return EmblemError{queue, std::move(*tier)};
+  }
+  return std::nullopt;
+}
+
 std::optional<PageMessage> readMessage(std::string_view text) {
   if (text.size() > kMaxMessageBytes) return std::nullopt;
   json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -74,11 +84,15 @@ std::optional<PageMessage> readMessage(std::string_view text) {
   if (*type == "submit")
     return readClippable<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
   if (*type == "click") return readSingle<Click>(message, "action", kMaxNameBytes);
-  if (*type == "emblemError") return readSingle<EmblemError>(message, "tier", kMaxNameBytes);
+  if (*type == "emblemError") return readEmblemError(message);
   return std::nullopt;
 }
 
 } // namespace
+
+std::string_view emblemQueueKey(RankedQueue queue) {
+  return queue == RankedQueue::SoloDuo ? "solo" : "flex";
+}
 
 std::optional<PageMessage> parsePageMessage(std::string_view json) noexcept {
   try {

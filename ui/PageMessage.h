@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "core/MainScreenState.h"
+#include "rules/QueueVocabulary.h"
 
 namespace quillmere::page {
 
@@ -46,11 +47,17 @@ struct Click {
   std::string action;
   bool operator==(const Click&) const = default;
 };
-// A tier emblem image failed to load.
+// The tier emblem image of one ranked queue block failed to load; `tier` is
+// the tier key the block was drawn with.
 struct EmblemError {
+  RankedQueue queue = RankedQueue::SoloDuo;
   std::string tier;
   bool operator==(const EmblemError&) const = default;
 };
+
+// How a queue block names itself to the page (its emblem's data-emblem) and
+// the page names it back: "solo" or "flex".
+[[nodiscard]] std::string_view emblemQueueKey(RankedQueue queue);
 
 using PageMessage = std::variant<Ready, Input, Change, Submit, Click, EmblemError>;
 

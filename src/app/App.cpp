@@ -1,12 +1,11 @@
 #include "app/App.h"
 #include "app/BenchProbe.h"
 
-#include <glib.h>
-
 #include "core/MainScreen.h"
 #include "core/StatsClient.h"
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
+#include "platform/UrgentIdle.h"
 #include "rules/StaticDataVersion.h"
 #include "shell/PageBridge.h"
 #include "ui/PageMessage.h"
@@ -26,10 +25,7 @@ public:
         bench_(window, {[this] { screen_.submit("Vorin#KR1", "euw1"); }, [this] { screen_.refresh(); }}) {
     bridge_.onMessage([this](std::string_view message) { receive(message); });
   }
-  ~MainScreenApp() override {
-    bridge_.onMessage({});
-    if (idle_ != 0) g_source_remove(idle_);
-  }
+  ~MainScreenApp() override { bridge_.onMessage({}); }
   MainScreenApp(const MainScreenApp&) = delete;
   MainScreenApp& operator=(const MainScreenApp&) = delete;
 
@@ -52,21 +48,11 @@ private:
                    [&](page::Click& m) {
                      if (m.action == "refresh") screen_.refresh();
                    },
-                   [&](page::EmblemError& m) { screen_.emblemFailed(std::move(m.tier)); },
+                   [&](page::EmblemError& m) { screen_.emblemFailed(m.queue, m.tier); },
                },
                *message);
   }
 
-  // Several changes in one turn of the loop give one drawing.
-  void scheduleRender() {
-    if (idle_ == 0) idle_ = g_idle_add(&MainScreenApp::onIdle, this);
-  }
-  static gboolean onIdle(gpointer self) {
-    auto* app = static_cast<MainScreenApp*>(self);
-    app->idle_ = 0;
-    app->render();
-    return G_SOURCE_REMOVE;
-  }
   void render() {
     if (!pageReady_) return; // the page asks for its first drawing when it has mounted
     bench_.renderStarted();
@@ -82,14 +68,16 @@ private:
   GLibClock clock_;
   StatsClient client_{http_, timers_, clock_};
   StaticDataVersionLoader versions_{http_};
+  // Several changes in one turn of the loop give one drawing, pushed before
+  // the next network answer can change the state again.
+  UrgentIdle renderSoon_{[this] { render(); }};
   MainScreen screen_{client_, versions_,
                      MainScreen::Effects{
-                         [this] { scheduleRender(); },
+                         [this] { renderSoon_.schedule(); },
                          [this](std::string_view key, std::string_view value) {
                            bridge_.call("store", nlohmann::json::array({key, value}));
                          },
                      }};
-  guint idle_ = 0;
   bool pageReady_ = false;
   BenchProbe bench_;
 };

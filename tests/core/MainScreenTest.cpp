@@ -293,6 +293,70 @@ TEST_F(MainScreenFixture, ASuccessBodyThatIsNoObjectEndsTheSearchWithoutAskingFo
   }
 }
 
+// Profiles for the emblem tests: Solo/Duo and Flex standings by tier, "" for none.
+std::string rankedProfile(const std::string& soloTier, const std::string& flexTier) {
+  std::string ranks;
+  auto add = [&](const char* queue, const std::string& tier) {
+    if (tier.empty()) return;
+    if (!ranks.empty()) ranks += ',';
+    ranks += R"({"queueType":")" + std::string(queue) + R"(","tier":")" + tier + R"(","rank":"II","lp":10})";
+  };
+  add("RANKED_SOLO_5x5", soloTier);
+  add("RANKED_FLEX_SR", flexTier);
+  return R"({"puuid":"p1","region":"euw1","gameName":"Vorin","tagLine":"KR1","ranks":[)" + ranks + "]}";
+}
+
+struct EmblemFixture : MainScreenFixture {
+  void search(const std::string& profile) {
+    screen.search("euw1", "Vorin", "KR1");
+    http.answer(200, profile);
+    http.answer(200, "[]");
+    ASSERT_TRUE(loaded());
+  }
+  void update(const std::string& profile) {
+    screen.refresh();
+    http.answer(202, R"({"jobId":"r1"})");
+    http.answer(200, R"({"status":"done"})");
+    http.answer(200, profile);
+    http.answer(200, "[]");
+    ASSERT_FALSE(state().refreshing);
+  }
+  EmblemFailures failed() const { return state().failedEmblems; }
+};
+
+TEST_F(EmblemFixture, AFailedEmblemIsFlaggedForItsQueueBlockOnly) {
+  search(rankedProfile("GOLD", "GOLD"));
+  const int before = redraws;
+  screen.emblemFailed(RankedQueue::Flex, "gold");
+  EXPECT_EQ(failed(), (EmblemFailures{.soloDuo = false, .flex = true}));
+  EXPECT_EQ(redraws, before + 1);
+  screen.emblemFailed(RankedQueue::Flex, "gold"); // already shown as the badge
+  EXPECT_EQ(redraws, before + 1);
+}
+
+TEST_F(EmblemFixture, ReportsAboutEmblemsNotShownAreIgnored) {
+  screen.emblemFailed(RankedQueue::SoloDuo, "gold"); // idle: nothing drawn
+  search(rankedProfile("GOLD", ""));
+  screen.emblemFailed(RankedQueue::SoloDuo, "silver"); // an earlier drawing's tier
+  screen.emblemFailed(RankedQueue::Flex, "unranked");  // an unranked block has no image
+  screen.emblemFailed(RankedQueue::Flex, "gold");
+  EXPECT_EQ(failed(), EmblemFailures{});
+}
+
+TEST_F(EmblemFixture, TheFlagOutlivesAnUpdateButNotUnrankingOrANewSearch) {
+  search(rankedProfile("GOLD", "SILVER"));
+  screen.emblemFailed(RankedQueue::SoloDuo, "gold");
+  screen.emblemFailed(RankedQueue::Flex, "silver");
+  update(rankedProfile("PLATINUM", "SILVER")); // a new tier keeps the badge, with its letter
+  EXPECT_EQ(failed(), (EmblemFailures{.soloDuo = true, .flex = true}));
+  update(rankedProfile("PLATINUM", "")); // Flex unranked: its emblem went away
+  EXPECT_EQ(failed(), (EmblemFailures{.soloDuo = true, .flex = false}));
+  update(rankedProfile("PLATINUM", "SILVER")); // and a new Flex emblem gets its own try
+  EXPECT_EQ(failed(), (EmblemFailures{.soloDuo = true, .flex = false}));
+  screen.search("euw1", "Other", "KR1");
+  EXPECT_EQ(failed(), EmblemFailures{});
+}
+
 TEST_F(MainScreenFixture, StateChangesAskForARedraw) {
   const int before = redraws;
   screen.search("euw1", "Vorin", "KR1");

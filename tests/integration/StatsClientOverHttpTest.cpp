@@ -9,11 +9,13 @@
 #include <regex>
 #include <thread>
 
+#include "core/MainScreen.h"
 #include "core/StatsClient.h"
 #include "glib/GLibPtr.h"
 #include "glib/GObjectPtr.h"
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
+#include "platform/UrgentIdle.h"
 #include "rules/StaticDataVersion.h"
 #include "support/RunTask.h"
 
@@ -150,6 +152,33 @@ TEST_F(OverHttp, StaticDataVersionComesFromTheCdnOrFallsBack) {
   auto fallback = run(offline.load());
   waitFor(*fallback);
   EXPECT_EQ(fallback->value, "15.21.1");
+}
+
+// The app draws the screen from an UrgentIdle. In the app the loop always has
+// default-priority work (the web view's messages, sockets), played here by a
+// source that is ready on every turn; no state may be replaced before it was
+// drawn.
+TEST_F(OverHttp, EveryLoadingStateIsDrawnWhileTheLoopIsBusy) {
+  StaticDataVersionLoader versions{http, service->origin};
+  std::vector<std::string> drawn;
+  const MainScreen* shown = nullptr;
+  UrgentIdle draw([&] {
+    const auto* loading = std::get_if<Loading>(&shown->state().lookup);
+    drawn.push_back(loading ? loading->message : "not loading");
+  });
+  MainScreen screen{client, versions, {[&] { draw.schedule(); }, {}}};
+  shown = &screen;
+  const guint busy = g_idle_add_full(
+      G_PRIORITY_DEFAULT, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+
+  screen.search("euw1", "Drawn", "EUW"); // new to the service, so its first lookup is queued
+  const gint64 giveUp = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  while (!std::holds_alternative<Loaded>(screen.state().lookup) && g_get_monotonic_time() < giveUp)
+    g_main_context_iteration(nullptr, TRUE);
+  g_main_context_iteration(nullptr, FALSE); // the last drawing
+  g_source_remove(busy);
+  EXPECT_EQ(drawn, (std::vector<std::string>{std::string(kSearchingText), std::string(kWaitingText),
+                                             "not loading"}));
 }
 
 } // namespace

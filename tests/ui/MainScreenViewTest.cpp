@@ -148,6 +148,24 @@ TEST(MainScreenView, LoadedWithMatchesShowsFormThenChampionsThenTheHistory) {
   EXPECT_EQ(html::findAllByClass(Node{*columns[1]}, "match").size(), 1u);
 }
 
+TEST(MainScreenView, TheRankedCardStandsFirstInTheSidebarWithTheScreensEmblemFlags) {
+  MainScreenState state;
+  PlayerProfile profile = profileNamed("Vorin");
+  profile.ranks.push_back(RankEntry{.queueType = "RANKED_FLEX_SR", .tier = "GOLD", .rank = "I", .lp = 5});
+  state.lookup = Loaded{profile, {}};
+  state.failedEmblems.flex = true;
+  Node screen = renderMainScreen(state, kNow);
+  const Element* sidebar = findByClass(screen, "sidebar");
+  ASSERT_NE(sidebar, nullptr);
+  auto cards = childElements(*sidebar);
+  ASSERT_FALSE(cards.empty());
+  EXPECT_EQ(cards[0]->attributeValue("aria-label"), "Ranked");
+  const Node card{*cards[0]};
+  const Element* badge = findByClass(card, "rank-emblem-fallback");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->attributeValue("aria-label"), "Gold emblem");
+}
+
 TEST(MainScreenView, RefreshErrorStandsBetweenHeaderAndLayout) {
   MainScreenState state;
   state.lookup = Loaded{profileNamed("Vorin"), {}};

@@ -12,7 +12,7 @@ type PageMessage =
   | { type: 'change'; id: string; value: string }
   | { type: 'submit'; text: string; region: string; clipped: boolean }
   | { type: 'click'; action: string }
-  | { type: 'emblemError'; tier: string };
+  | { type: 'emblemError'; queue: string; tier: string };
 
 interface QuillmereApi {
   render(html: string): void;
@@ -200,7 +200,9 @@ function listen(root: HTMLElement): void {
       const img = event.target;
       if (!(img instanceof HTMLImageElement)) return;
       if (isEmblem(img)) {
-        post({ type: 'emblemError', tier: img.getAttribute('data-emblem') ?? '' });
+        // The block names its queue on the emblem and its tier on itself; native checks both.
+        const tier = img.closest('[data-tier]')?.getAttribute('data-tier') ?? '';
+        post({ type: 'emblemError', queue: img.getAttribute('data-emblem') ?? '', tier });
       } else {
         brokenImageSources.add(img.src);
         img.style.visibility = 'hidden';

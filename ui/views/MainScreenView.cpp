@@ -37,7 +37,8 @@ std::vector<Node> content(const MainScreenState& state, std::int64_t nowMs) {
                                      .version = state.version,
                                      .refreshing = state.refreshing,
                                      .refreshError = state.refreshError,
-                                     .searchNumber = lookup.searchNumber},
+                                     .searchNumber = lookup.searchNumber,
+                                     .failedEmblems = state.failedEmblems},
                                     nowMs);
         }
         return nodes;

@@ -3,6 +3,7 @@
 #include "rules/ChampionStats.h"
 #include "ui/views/MatchHistoryView.h"
 #include "ui/views/ProfileHeaderView.h"
+#include "ui/views/RankedCardView.h"
 #include "ui/views/RecentFormView.h"
 #include "ui/views/TopChampionsView.h"
 
@@ -15,7 +16,8 @@ using html::when;
 namespace {
 
 Node sidebar(const ProfileViewInputs& in, const std::vector<ChampionStats>& champions) {
-  return el("aside", {{"class", "sidebar"}}, renderRecentFormCard(in.matches, in.searchNumber),
+  return el("aside", {{"class", "sidebar"}}, renderRankedCard(in.profile, in.failedEmblems),
+            renderRecentFormCard(in.matches, in.searchNumber),
             renderTopChampionsCard(champions, in.version));
 }
 

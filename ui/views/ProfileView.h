@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MainScreenState.h"
 #include "core/Records.h"
 #include "ui/html/Node.h"
 
@@ -17,6 +18,7 @@ struct ProfileViewInputs {
   bool refreshing = false;
   const std::optional<std::string>& refreshError;
   std::uint64_t searchNumber = 0; // the search that loaded the player (see Loaded)
+  EmblemFailures failedEmblems = {};
 };
 
 // The loaded player. It has no element of its own: the header, the update's
