@@ -80,6 +80,26 @@ describe('the main screen', () => {
     assert.equal(lookups.length, 2, 'one lookup before the job and one after it');
   });
 
+  test('draws "Searching…" before the waiting text, on the service\'s kept-alive connection too', async () => {
+    // Every status line that native pushes into the page, in order.
+    await app.driver.executeScript(`
+      window.statusesDrawn = [];
+      const render = window.quillmere.render;
+      window.quillmere.render = (html) => {
+        render(html);
+        const status = document.querySelector('p.status');
+        if (status) window.statusesDrawn.push(status.textContent);
+      };`);
+    for (const base of ['Eager', 'Eager']) {
+      const name = freshName(base);
+      await app.driver.executeScript('window.statusesDrawn = []');
+      await ui.search(`${name}#KR1`);
+      await ui.waitForText('.player-name', `${name}#KR1`, 20000);
+      const drawn = await app.driver.executeScript('return window.statusesDrawn');
+      assert.deepEqual([...new Set(drawn)], ['Searching…', WAITING], name);
+    }
+  });
+
   test('says when a Riot ID is not found', async () => {
     await ui.search('notfound#EUW');
     await ui.waitForText('.status-error', 'Riot ID not found. Check the spelling, the tag and the region.');

@@ -185,6 +185,23 @@ RankedQueue makeFlexQueue(Prng& rng, const Standing& solo) {
   return flex;
 }
 
+bool isApex(std::string_view tier) {
+  return tier == "MASTER" || tier == "GRANDMASTER" || tier == "CHALLENGER";
+}
+
+// Apex LP has no ceiling and no division; a tier the ladder does not know lands on its top.
+Standing movedBy(const Standing& standing, int change) {
+  if (isApex(standing.tier)) return Standing{standing.tier, standing.rank, std::max(0, standing.lp + change)};
+  return standingFromScore(scoreOf(standing) + change);
+}
+
+RankedQueue* soloQueueOf(DemoPlayer& player) {
+  const auto solo = std::find_if(player.ranks.begin(), player.ranks.end(), [](const RankedQueue& queue) {
+    return queue.queueType == "RANKED_SOLO_5x5";
+  });
+  return solo == player.ranks.end() ? nullptr : &*solo;
+}
+
 nlohmann::json standingJson(const Standing& standing) {
   return {{"tier", standing.tier}, {"rank", standing.rank}, {"lp", standing.lp}};
 }
@@ -247,12 +264,15 @@ void applyRefresh(DemoPlayer& player, TimePoint finishedAt) {
   match.gameStart = std::max(player.lastFetched - seconds(match.durationS) - minutes(rng.between(1, 10)),
                              newest.gameStart + seconds(1));
 
-  auto& solo = player.ranks.front();
   const int change = match.win ? rng.between(15, 28) : -rng.between(12, 25);
-  solo.standing = standingFromScore(scoreOf(solo.standing) + change);
-  (match.win ? solo.wins : solo.losses) += 1;
-  solo.history.push_back(
-      LpSample{solo.standing, std::max(player.lastFetched, solo.history.back().recordedAt + seconds(1))});
+  if (auto* solo = soloQueueOf(player)) {
+    solo->standing = movedBy(solo->standing, change);
+    (match.win ? solo->wins : solo->losses) += 1;
+    auto recordedAt = player.lastFetched;
+    if (!solo->history.empty())
+      recordedAt = std::max(recordedAt, solo->history.back().recordedAt + seconds(1));
+    solo->history.push_back(LpSample{solo->standing, recordedAt});
+  }
   player.matches.insert(player.matches.begin(), std::move(match));
 }
 

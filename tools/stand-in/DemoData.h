@@ -15,7 +15,7 @@
 namespace quillmere::standin {
 
 struct Standing {
-  std::string tier; // IRON to DIAMOND: the demo stays on the ladder
+  std::string tier; // upper case; random players stay on the ladder (IRON to DIAMOND)
   std::string rank; // IV, III, II or I
   int lp = 0;
 };
@@ -55,7 +55,7 @@ struct DemoPlayer {
   int profileIconId = 0;
   int summonerLevel = 0;
   TimePoint lastFetched;
-  std::vector<RankedQueue> ranks; // Solo/Duo first when ranked
+  std::vector<RankedQueue> ranks; // as the service lists them
   std::vector<DemoMatch> matches; // newest first
   std::uint64_t seed = 0;
   bool playsMatches = true; // false: no standings and no matches, ever
@@ -74,7 +74,8 @@ enum class DemoKind { Ranked, Unranked };
                                         std::string_view tagLine, TimePoint lastFetched, DemoKind kind);
 
 // What a finished update changes: fetched now, one more Solo/Duo game on top
-// of the match list, and the LP it won or lost.
+// of the match list, and the LP it won or lost in the first Solo/Duo standing,
+// if any. An apex tier keeps its tier; any other moves on the ladder.
 void applyRefresh(DemoPlayer& player, TimePoint finishedAt);
 
 [[nodiscard]] nlohmann::json profileJson(const DemoPlayer& player);

@@ -1,6 +1,7 @@
 #include "StandInService.h"
 
 #include "Prng.h"
+#include "RankedDemo.h"
 
 #include <charconv>
 
@@ -73,6 +74,13 @@ Reply StandInService::lookupPlayer(std::string_view region, std::string_view gam
       return reply;
     }
     }
+  }
+
+  // Ranked demo players are found at once, with the standings their name picks.
+  if (auto ranks = rankedDemoRanks(gameName, fetchedEarlier)) {
+    auto player = makeDemoPlayer(region, gameName, tagLine, fetchedEarlier, DemoKind::Ranked);
+    player.ranks = std::move(*ranks);
+    return foundAtOnce(key, std::move(player));
   }
 
   // Everyone else: the first lookup of a run starts a fetch, and the player is

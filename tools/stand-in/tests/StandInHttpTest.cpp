@@ -335,6 +335,59 @@ TEST_F(StandInHttp, AnUpdateChangesThePlayerWhenItsJobIsDone) {
   EXPECT_EQ(matchesAfter[0].at("queueId"), 420);
 }
 
+// Each entry of `ranks` as "queue tier division lp, N samples".
+std::vector<std::string> standingsOf(const json& profile) {
+  std::vector<std::string> lines;
+  for (const auto& entry : profile.at("ranks")) {
+    lines.push_back(entry.at("queueType").get<std::string>() + " " + entry.at("tier").get<std::string>() +
+                    " " + entry.at("rank").get<std::string>() + " " +
+                    std::to_string(entry.at("lp").get<int>()) + ", " +
+                    std::to_string(entry.at("history").size()) + " samples");
+  }
+  return lines;
+}
+
+TEST_F(StandInHttp, RankedDemoPlayersShowTheStandingsTheirNamePicks) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"NoHistory", {"RANKED_SOLO_5x5 GOLD II 75, 0 samples"}},
+      {"onepoint", {"RANKED_SOLO_5x5 SILVER I 30, 1 samples"}},
+      {"twopoints", {"RANKED_SOLO_5x5 GOLD I 80, 2 samples"}},
+      {"climber",
+       {"RANKED_FLEX_SR EMERALD III 44, 3 samples", "RANKED_SOLO_5x5 MASTER I 48, 14 samples",
+        "RANKED_SOLO_5x5 IRON IV 3, 0 samples", "RANKED_TFT GOLD I 50, 0 samples"}},
+      {"apex", {"RANKED_SOLO_5x5 CHALLENGER I 1200, 4 samples", "RANKED_FLEX_SR SILVER IV 0, 0 samples"}},
+      {"wood", {"RANKED_SOLO_5x5 WOOD II 40, 3 samples", "RANKED_FLEX_SR BRONZE I 60, 0 samples"}},
+  };
+  for (const auto& [name, standings] : cases) {
+    const auto profile = found("/v1/players/kr/" + name + "/KR1");
+    EXPECT_EQ(standingsOf(profile), standings) << name;
+    EXPECT_EQ(found("/v1/players/" + profile.at("puuid").get<std::string>() + "/matches?limit=20").size(),
+              20u);
+  }
+  const auto flat = found("/v1/players/kr/apex/KR1").at("ranks").at(1);
+  EXPECT_EQ(std::make_pair(flat.at("wins").get<int>(), flat.at("losses").get<int>()), std::make_pair(0, 0));
+}
+
+TEST_F(StandInHttp, AnUpdateMovesTheFirstSoloDuoStandingWhereverItIsListed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"climber", "MASTER"}, // apex keeps its tier; Flex listed first stays as it was
+      {"wood", "DIAMOND"},   // an unknown tier lands on the ladder's top
+      {"nohistory", "GOLD"}, // and its first sample is recorded
+  };
+  for (const auto& [name, tier] : cases) {
+    const std::string path = "/v1/players/na1/" + name + "/NA1";
+    const auto before = found(path);
+    ASSERT_EQ(send("POST", "/v1/players/" + before.at("puuid").get<std::string>() + "/refresh").status, 202);
+    advance(3s);
+    const auto after = found(path);
+    const auto& solo = *soloOf(after);
+    EXPECT_EQ(solo.at("tier"), tier) << name;
+    EXPECT_EQ(solo.at("history").size(), soloOf(before)->at("history").size() + 1) << name;
+    EXPECT_EQ(after.at("ranks").size(), before.at("ranks").size()) << name;
+    EXPECT_EQ(after.at("ranks").at(0).at("queueType"), before.at("ranks").at(0).at("queueType")) << name;
+  }
+}
+
 TEST_F(StandInHttp, ServesTheCdnVersionsAndPlaceholderImages) {
   const auto versions = found("/api/versions.json");
   ASSERT_TRUE(versions.is_array());
