@@ -76,8 +76,10 @@ TEST_F(MainScreenFixture, StartsIdleAndAsksForTheVersionOnce) {
   ASSERT_EQ(cdn.sent.size(), 1u);
   EXPECT_EQ(cdn.sent[0].url, "https://cdn.test/api/versions.json");
   EXPECT_FALSE(state().version);
+  const int before = redraws;
   cdn.answer(200, R"(["15.24.1"])");
   EXPECT_EQ(state().version, "15.24.1");
+  EXPECT_GT(redraws, before); // the game images can be drawn now
 }
 
 TEST_F(MainScreenFixture, APlayerFoundAtOnceGoesStraightToLoaded) {
@@ -215,6 +217,52 @@ TEST_F(MainScreenFixture, AnOvertakenUpdateInFlightDropsItsOutcome) {
   EXPECT_FALSE(state().refreshError);
   EXPECT_FALSE(state().refreshing);
   EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+}
+
+TEST_F(MainScreenFixture, AnOvertakenUpdateThatSucceedsIsDropped) {
+  loadPlayer();
+  screen.refresh();
+  screen.search("euw1", "Other", "EUW");
+  http.answer(202, R"({"jobId":"r1"})");    // the update's ticket
+  http.answer(200, kNewProfile);            // the search's lookup
+  http.answer(200, R"({"status":"done"})"); // the update's job
+  http.answer(200, kMatches);               // the search's matches
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/euw1/Vorin/KR1");
+  http.answer(200, R"({"puuid":"p1","region":"euw1","gameName":"Stale","tagLine":"KR1","ranks":[]})");
+  http.answer(200, "[]");
+  EXPECT_FALSE(http.hasPending());
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(loaded()->profile.gameName, "Vorin2");
+  EXPECT_EQ(loaded()->matches.size(), 1u);
+  EXPECT_FALSE(state().refreshing);
+  EXPECT_FALSE(state().refreshError);
+}
+
+// A search that begins while the update's request is in flight overtakes it;
+// the wait that follows is stopped by the search after that one.
+TEST_F(MainScreenFixture, AnUpdatesWaitListensToTheSearchCurrentWhenItsTicketArrives) {
+  loadPlayer();
+  screen.refresh();
+  screen.search("euw1", "Other", "EUW");       // fires the first search's signal
+  http.answer(202, R"({"jobId":"r1"})");       // the wait subscribes to the second search's
+  http.answer(200, kNewProfile);               // the second search's lookup
+  http.answer(200, R"({"status":"running"})"); // the update pauses
+  http.answer(200, kMatches);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(time.hasTimers());
+  ASSERT_TRUE(state().refreshing);
+
+  screen.search("euw1", "Third", "EUW");
+  EXPECT_FALSE(time.hasTimers());
+  EXPECT_FALSE(state().refreshing);
+  EXPECT_EQ(http.next().url, "https://stats.test/v1/players/euw1/Third/EUW");
+  http.answer(200, kProfile);
+  http.answer(200, kMatches);
+  EXPECT_FALSE(http.hasPending()); // no further poll of the update's job
+  EXPECT_TRUE(loaded());
 }
 
 TEST_F(MainScreenFixture, TheFormValidatesAndRemembersTheRegionOnlyOnAValidSubmit) {
