@@ -2,6 +2,8 @@
 // What the service answers, before it meets the HTTP library.
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,9 @@ struct Reply {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::chrono::milliseconds delay{0}; // held back this long before it is sent
+  // The connection closes after this many bytes of the body, short of the
+  // length the answer declared.
+  std::optional<std::size_t> cutAfter;
 };
 
 [[nodiscard]] Reply jsonReply(int status, const nlohmann::json& body);

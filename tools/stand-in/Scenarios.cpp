@@ -8,7 +8,7 @@
 namespace quillmere::standin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Scenario>, 11> kScenarioNames{{
+constexpr std::array<std::pair<std::string_view, Scenario>, 20> kScenarioNames{{
     {"notfound", Scenario::NotFound},
     {"jobfail", Scenario::JobFail},
     {"jobfailbare", Scenario::JobFailBare},
@@ -20,6 +20,15 @@ constexpr std::array<std::pair<std::string_view, Scenario>, 11> kScenarioNames{{
     {"instant", Scenario::Instant},
     {"neverdone", Scenario::NeverDone},
     {"unranked", Scenario::Unranked},
+    {"emptybody", Scenario::EmptyBody},
+    {"truncated", Scenario::Truncated},
+    {"wrongshape", Scenario::WrongShape},
+    {"nulls", Scenario::Nulls},
+    {"bignumbers", Scenario::BigNumbers},
+    {"hugebody", Scenario::HugeBody},
+    {"hugeerror", Scenario::HugeError},
+    {"cutoff", Scenario::CutOff},
+    {"silent", Scenario::Silent},
 }};
 
 } // namespace

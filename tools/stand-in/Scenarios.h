@@ -19,6 +19,16 @@ enum class Scenario {
   Instant,     // found at once, never queued
   NeverDone,   // queued; the job never ends
   Unranked,    // found at once, no standings and no matches
+  // Broken or odd answers (FaultyAnswers.h):
+  EmptyBody,  // 200 with no body
+  Truncated,  // 200 with JSON cut off mid-text
+  WrongShape, // 200 with the profile inside a list
+  Nulls,      // found; null members in the profile and its matches
+  BigNumbers, // found; numbers huge, negative or out of range for their members
+  HugeBody,   // 200 with a body of several MiB
+  HugeError,  // 502 with an HTML page of several MiB
+  CutOff,     // 200; the connection closes halfway through the body
+  Silent,     // no answer at all while the client waits
 };
 
 // Matched on the game name alone, ignoring ASCII case; any tag, any region.

@@ -2,6 +2,7 @@
 
 #include "Routes.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -29,6 +30,20 @@ std::string_view errorCodeFor(int status) {
   }
 }
 
+// Declares the whole body but closes the connection after `cutAfter` bytes:
+// the library drops a connection whose content provider gives up.
+void cutShort(httplib::Response& response, std::string body, std::size_t cutAfter,
+              const std::string& contentType) {
+  const std::size_t declared = body.size();
+  const std::size_t cut = std::min(cutAfter, declared);
+  response.set_content_provider(
+      declared, contentType,
+      [body = std::move(body), cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (offset >= cut) return false;
+        return sink.write(body.data() + offset, std::min(length, cut - offset));
+      });
+}
+
 } // namespace
 
 StandInServer::StandInServer(StandInOptions options)
@@ -52,7 +67,11 @@ StandInServer::StandInServer(StandInOptions options)
     if (reply.delay.count() > 0) holdBack(reply.delay);
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.cutAfter) {
+      cutShort(response, std::move(reply.body), *reply.cutAfter, reply.contentType);
+    } else {
+      response.set_content(reply.body, reply.contentType.c_str());
+    }
   };
   const std::string anyPath = R"([\s\S]*)";
   server_->Get(anyPath, handle);

@@ -1,5 +1,6 @@
 #include "StandInService.h"
 
+#include "FaultyAnswers.h"
 #include "Prng.h"
 #include "RankedDemo.h"
 
@@ -73,6 +74,16 @@ Reply StandInService::lookupPlayer(std::string_view region, std::string_view gam
       reply.delay = options_.slowDelay;
       return reply;
     }
+    case Scenario::EmptyBody:
+    case Scenario::Truncated:
+    case Scenario::WrongShape:
+    case Scenario::Nulls:
+    case Scenario::BigNumbers:
+    case Scenario::HugeBody:
+    case Scenario::HugeError:
+    case Scenario::CutOff:
+    case Scenario::Silent:
+      return faultyLookup(*scenario, options_.silentDelay).value();
     }
   }
 
@@ -123,6 +134,7 @@ Reply StandInService::jobStatus(std::string_view jobId) {
 }
 
 Reply StandInService::matches(std::string_view puuid, std::size_t limit) {
+  if (auto faulty = faultyMatches(puuid)) return std::move(*faulty);
   const auto now = options_.now();
   const std::scoped_lock lock(mutex_);
   applyFinishedUpdates(now);

@@ -24,6 +24,7 @@ namespace quillmere::standin {
 struct StandInOptions {
   std::chrono::milliseconds jobDuration{3000}; // a job is queued for its first third, then running
   std::chrono::milliseconds slowDelay{5000};   // how long the "slow" player takes to answer
+  std::chrono::milliseconds silentDelay{std::chrono::minutes(2)}; // far past the app's time limit
   std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
   bool printRequests = true; // one line per request on stdout
 };

@@ -34,6 +34,7 @@ protected:
     StandInOptions options;
     options.now = [this] { return kStart + std::chrono::milliseconds(elapsedMs_.load()); };
     options.slowDelay = 20ms;
+    options.silentDelay = 20ms;
     options.printRequests = false;
     server_ = std::make_unique<StandInServer>(options);
     const auto port = server_->bind(0);
@@ -62,6 +63,8 @@ protected:
     return {result->status, result->get_header_value("Content-Type"), result->body};
   }
   Answer get(const std::string& path) { return send("GET", path); }
+  // False when the connection ended before the whole answer came.
+  bool readsInFull(const std::string& path) { return static_cast<bool>(client_->Get(path)); }
 
   json found(const std::string& path) {
     const auto answer = get(path);
@@ -149,6 +152,12 @@ TEST_F(StandInHttp, ScenarioPlayersAnswerAtOnce) {
       {"instant", 200, ""},
       {"slow", 200, ""},
       {"unranked", 200, ""},
+      {"emptybody", 200, ""},
+      {"truncated", 200, ""},
+      {"wrongshape", 200, ""},
+      {"nulls", 200, ""},
+      {"bignumbers", 200, ""},
+      {"silent", 200, ""},
   };
   for (const auto& scenario : cases) {
     SCOPED_TRACE(scenario.gameName);
@@ -170,6 +179,26 @@ TEST_F(StandInHttp, ScenarioPlayersAnswerAtOnce) {
             json::array());
 
   EXPECT_NE(soloOf(found("/v1/players/euw1/instant/EUW")), nullptr);
+}
+
+// What the client must make sense of, byte for byte as sent.
+TEST_F(StandInHttp, FaultyPlayersSendBrokenAnswers) {
+  EXPECT_EQ(get("/v1/players/euw1/emptybody/EUW").body, "");
+  EXPECT_FALSE(json::accept(get("/v1/players/euw1/truncated/EUW").body));
+  EXPECT_TRUE(get("/v1/players/euw1/wrongshape/EUW").parsed().is_array());
+  const auto hugeBody = get("/v1/players/euw1/hugebody/EUW");
+  EXPECT_EQ(hugeBody.status, 200);
+  EXPECT_GT(hugeBody.body.size(), std::size_t{4} << 20);
+  const auto hugeError = get("/v1/players/euw1/hugeerror/EUW");
+  EXPECT_EQ(hugeError.status, 502);
+  EXPECT_GT(hugeError.body.size(), std::size_t{4} << 20);
+  // Their matches are found by the puuid the profile carries.
+  for (const char* name : {"nulls", "bignumbers"}) {
+    const auto puuid = found(std::string("/v1/players/euw1/") + name + "/EUW").at("puuid").get<std::string>();
+    EXPECT_TRUE(found("/v1/players/" + puuid + "/matches?limit=20").is_array()) << name;
+  }
+  // The connection closes before the declared length is sent.
+  EXPECT_FALSE(readsInFull("/v1/players/euw1/cutoff/EUW"));
 }
 
 TEST_F(StandInHttp, ScenarioJobsEndAsTheirNameSays) {
