@@ -109,10 +109,16 @@ Task<JsonResponse> StatsClient::requestJson(std::string path, RequestOptions opt
   std::optional<HttpResponse> answer = co_await CallbackAwaitable<std::optional<HttpResponse>>(
       [this, &request](auto done) { http_.send(std::move(request), std::move(done)); });
   if (!answer) throw ServiceError("NETWORK", kNetworkMessage, 0);
-  if (answer->bodyTooLarge) throw UnexpectedAnswer("The service sent an answer too large to read.");
+  const bool success = answer->status >= 200 && answer->status <= 299;
+  // An error status is told with its defaults when its body was too large to
+  // read. A success has lost its record: a match list must not read as empty.
+  if (answer->bodyTooLarge) {
+    if (!success) throw errorFromAnswer(answer->status, std::nullopt);
+    throw UnexpectedAnswer("The service sent an answer too large to read.");
+  }
 
   auto body = parseBody(answer->body);
-  if (answer->status < 200 || answer->status > 299) throw errorFromAnswer(answer->status, body);
+  if (!success) throw errorFromAnswer(answer->status, body);
   co_return JsonResponse{answer->status, std::move(body)};
 }
 

@@ -188,13 +188,20 @@ TEST_F(ClientFixture, ASuccessBodyThatIsNotAnObjectIsAnAbsentRecord) {
   }
 }
 
-TEST_F(ClientFixture, ABodyTooLargeToReadIsAnUnexpectedErrorWhateverTheStatus) {
-  for (int status : {200, 500}) {
-    auto outcome = run(client.requestJson("/v1/x"));
-    http.reply(HttpResponse{.status = status, .body = "", .bodyTooLarge = true});
-    ASSERT_TRUE(outcome->error) << status;
-    EXPECT_THROW(std::rethrow_exception(outcome->error), UnexpectedAnswer) << status;
-  }
+// An error status still names itself; a success has lost what it carried.
+TEST_F(ClientFixture, ABodyTooLargeToReadIsNoBody) {
+  auto failed = run(client.requestJson("/v1/x"));
+  http.reply(HttpResponse{.status = 502, .body = "", .bodyTooLarge = true});
+  auto error = failureAs<ServiceError>(*failed);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), "HTTP_502");
+  EXPECT_EQ(error->message(), "The server responded with error 502.");
+  EXPECT_EQ(error->status(), 502);
+
+  auto matches = run(client.getMatches("p"));
+  http.reply(HttpResponse{.status = 200, .body = "", .bodyTooLarge = true});
+  ASSERT_TRUE(matches->error);
+  EXPECT_THROW(std::rethrow_exception(matches->error), UnexpectedAnswer);
 }
 
 } // namespace
