@@ -5,14 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <regex>
 #include <thread>
 
+#include "StandInProcess.h"
 #include "core/MainScreen.h"
 #include "core/StatsClient.h"
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
 #include "platform/UrgentIdle.h"
@@ -22,57 +19,18 @@
 namespace quillmere {
 namespace {
 
+using testing::closedOrigin;
 using testing::failureAs;
 using testing::run;
-
-// The stand-in service on a free loopback port, for the whole suite.
-class StandIn {
-public:
-  StandIn() {
-    GError* error = nullptr;
-    process_.reset(g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, STANDIN_PATH, "0", nullptr));
-    glib::GErrorPtr owned(error);
-    if (!process_) throw std::runtime_error(glib::messageOf(owned));
-    auto lines = glib::adoptGObject(g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_.get())));
-    glib::GCharPtr line(g_data_input_stream_read_line_utf8(lines.get(), nullptr, nullptr, nullptr));
-    std::cmatch match;
-    if (!line || !std::regex_search(line.get(), match, std::regex(R"(http://127\.0\.0\.1:\d+)")))
-      throw std::runtime_error("the stand-in service did not start");
-    origin = match.str();
-  }
-  ~StandIn() {
-    g_subprocess_send_signal(process_.get(), SIGTERM);
-    g_subprocess_wait(process_.get(), nullptr, nullptr);
-  }
-  std::string origin;
-
-private:
-  glib::GObjectPtr<GSubprocess> process_;
-};
-
-// An origin on which nothing listens.
-std::string closedOrigin() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
+using testing::StandIn;
 
 class OverHttp : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { service = std::make_unique<StandIn>(); }
   static void TearDownTestSuite() { service.reset(); }
 
-  // Runs the main loop until the outcome is in, for at most 20 s.
   template <typename T> void waitFor(const testing::Outcome<T>& outcome) {
-    const gint64 giveUp = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-    while (!outcome.done && g_get_monotonic_time() < giveUp) g_main_context_iteration(nullptr, TRUE);
-    ASSERT_TRUE(outcome.done) << "no outcome within 20 s";
+    ASSERT_TRUE(testing::runLoopUntil([&] { return outcome.done; })) << "no outcome within 20 s";
   }
 
   static inline std::unique_ptr<StandIn> service;
