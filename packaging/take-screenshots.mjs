@@ -1,4 +1,4 @@
-// Takes the software-centre screenshots of the page into packaging/screenshots/:
+// Takes the software-centre screenshots of the window into packaging/screenshots/:
 // the automation build against the stand-in service, under Xvfb. Run it as
 //   cmake --build --preset e2e
 //   flock /tmp/quillmere-e2e.lock xvfb-run -a -s "-screen 0 1400x1000x24" node packaging/take-screenshots.mjs
@@ -18,26 +18,42 @@ const run = promisify(execFile);
 const outDir = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
 const RIOT_ID = 'Vorin#KR1';
 
-// Waits until every image has loaded or failed and nothing animates, so the
-// picture shows the screen at rest.
+// Waits until every image has loaded or failed and every animation has run
+// its course (a finished one that holds its end state is still listed), so
+// the picture shows the screen at rest.
 async function settled(driver) {
   await waitFor(
     () =>
       driver.executeScript(
-        'return [...document.images].every((image) => image.complete) && document.getAnimations().length === 0',
+        `return [...document.images].every((image) => image.complete) &&
+          document.getAnimations().every((animation) => animation.playState === 'finished')`,
       ),
     { timeout: 20000, message: 'the screen to settle' },
   );
 }
 
-// The web view's own picture of the page: the engine renders it for the
-// driver, so it shows the document as it is now even when painting the
-// window lags behind.
+// The window as the X server shows it, header bar included (the engine's own
+// snapshot for the driver leaves out elements drawn with a filter, such as the
+// tier emblems' glow), taken once two captures in a row agree: painting the
+// window can lag behind the document.
 async function capture(driver, name) {
   await driver.executeScript('document.activeElement?.blur()'); // no caret or focus ring
   await settled(driver);
+  const { stdout: windows } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Quillmere$']);
+  const window = windows.trim().split('\n')[0];
+  const grab = async () => (await run('import', ['-window', window, 'png:-'], { encoding: 'buffer', maxBuffer: 1 << 26 })).stdout;
+  let previous = await grab();
+  const picture = await waitFor(
+    async () => {
+      const current = await grab();
+      const same = current.equals(previous);
+      previous = current;
+      return same && current;
+    },
+    { interval: 300, message: 'the window to stop changing' },
+  );
   const file = join(outDir, name);
-  await writeFile(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
+  await writeFile(file, picture);
   const { stdout } = await run('identify', ['-format', '%wx%h', file]);
   console.log(`${file}: ${stdout}`);
 }
