@@ -33,6 +33,9 @@ HttpServer::HttpServer(Api& api, int threads) : server_(std::make_unique<httplib
     return std::make_unique<httplib::ThreadPool>(static_cast<std::size_t>(threads)).release();
   };
   server_->set_payload_max_length(kMaxRequestBody);
+  // The library writes a reply's head and body separately; with Nagle on, the
+  // body waits for the client's delayed ACK (about 40 ms on Linux) every time.
+  server_->set_tcp_nodelay(true);
   const auto handle = [&api](const httplib::Request& request, httplib::Response& response) {
     const ApiReply reply = api.handle(request.method, request.target);
     response.status = reply.status;
