@@ -2,6 +2,8 @@
 // morphs #root to each pushed markup, keeps what a morph must not disturb, and forwards events.
 import morphdom from 'morphdom';
 
+import { type FocusReturn, watchFocusReturn } from './focusReturn';
+
 const REGION_KEY = 'quillmere.region';
 // Native reads typed texts up to this many UTF-8 bytes; a longer one is sent clipped and marked.
 const MAX_TEXT_BYTES = 1024;
@@ -115,7 +117,7 @@ function holdsTheWholeOf(fromEl: HTMLElement, toEl: HTMLElement): boolean {
   return sent.clipped && sent.text === toEl.value;
 }
 
-function createRenderer(root: HTMLElement): (html: string) => void {
+function createRenderer(root: HTMLElement, focusReturn: FocusReturn): (html: string) => void {
   // Markup is parsed in a document without a browsing context, so its images do not start
   // loading until morphdom moves them into the live page.
   const inert = document.implementation.createHTMLDocument('');
@@ -157,6 +159,7 @@ function createRenderer(root: HTMLElement): (html: string) => void {
       },
     });
     hideBrokenImages(root);
+    focusReturn.restore();
   };
 }
 
@@ -213,7 +216,7 @@ function listen(root: HTMLElement): void {
 }
 
 export function mountBridge(root: HTMLElement): void {
-  window.quillmere = { render: createRenderer(root), store: storeValue };
+  window.quillmere = { render: createRenderer(root, watchFocusReturn(root)), store: storeValue };
   listen(root);
   post({ type: 'ready', storedRegion: readStoredRegion() });
 }
