@@ -225,6 +225,28 @@ export async function startStandIn({ port = STAND_IN_PORT } = {}) {
   };
 }
 
+// Waits for a drawing that native makes after reading every message the page
+// has sent it so far, such as what was just typed: the page says once more that
+// it is ready, which native answers with a drawing of its state.
+export async function drawingAfterMessages(driver) {
+  await driver.executeScript(`
+    const bridge = window.quillmere;
+    if (bridge.drawings === undefined) {
+      const render = bridge.render;
+      bridge.drawings = 0;
+      bridge.render = (html) => {
+        render(html);
+        bridge.drawings += 1;
+      };
+    }
+    bridge.drawingsBefore = bridge.drawings;
+    const ready = JSON.stringify({ type: 'ready', storedRegion: null });
+    window.dispatchEvent(new CustomEvent('quillmere:message', { detail: ready }));`);
+  await waitFor(() => driver.executeScript('return window.quillmere.drawings > window.quillmere.drawingsBefore'), {
+    message: "a drawing after the page's messages",
+  });
+}
+
 // Lays `bodyHtml` out under the document's own stylesheet in a frame exactly
 // `width` CSS pixels wide, so media queries see that width, and returns what
 // `measure` gives: the source of a function body of (doc, win), run in the page.

@@ -5,7 +5,15 @@ import { after, before, describe, test } from 'node:test';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { makeProfileHome, measureInFrame, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import {
+  drawingAfterMessages,
+  makeProfileHome,
+  measureInFrame,
+  removeProfileHome,
+  startApp,
+  startStandIn,
+  waitFor,
+} from './harness.mjs';
 
 const WAITING = 'Fetching matches from Riot. The first lookup takes a few seconds.';
 
@@ -112,8 +120,9 @@ describe('the main screen', () => {
     const input = await ui.find('#riot-id');
     assert.equal(await input.getAttribute('aria-invalid'), 'true');
     assert.equal(await input.getAttribute('aria-describedby'), 'search-error');
-    // Typing leaves the message; a valid search removes it.
+    // Typing leaves the message, also in native's next drawing; a valid search removes it.
     await input.sendKeys('#EUW');
+    await drawingAfterMessages(app.driver);
     assert.equal(await ui.text('#search-error'), 'Enter a Riot ID as Name#TAG, for example Vorin#KR1.');
     await ui.search('instant#EUW');
     await ui.waitForText('.player-name', 'instant#EUW');
@@ -201,8 +210,9 @@ describe('the region', () => {
       await (await ui.find('#region option[value="kr"]')).click();
       await ui.search('instant#KR1');
       await ui.waitForText('.player-name', 'instant#KR1');
-      // Picking without searching stores nothing.
+      // Picking without searching stores nothing, also once native has seen the pick.
       await (await ui.find('#region option[value="na1"]')).click();
+      await drawingAfterMessages(app.driver);
       await app.quit();
 
       app = await startApp({ home });

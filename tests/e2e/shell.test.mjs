@@ -244,22 +244,67 @@ describe('the main window', () => {
     const { driver } = app;
     const outside = await startRecordingServer();
     try {
-      await driver.executeScript('window.stillHere = true');
-      await driver.executeScript(`location.href = '${outside.url}/navigated'`);
-      const opened = await driver.executeScript(`return window.open('${outside.url}/opened') === null`);
-      await driver.executeScript(`location.href = 'quillmere://elsewhere/'`);
-      // A navigation inside the origin comes after the refused ones, so once it
-      // has loaded, they have been decided.
+      const attempts = {
+        location: `location.href = '${outside.url}/navigated'`,
+        windowOpen: `window.open('${outside.url}/opened', '_self')`,
+        otherHost: `location.href = 'quillmere://elsewhere/'`,
+      };
+      for (const [name, attempt] of Object.entries(attempts)) {
+        await driver.executeScript(attempt);
+        // A frame's load inside the origin is decided after that navigation and,
+        // unlike a navigation of the page, does not cancel it: once the frame has
+        // loaded, an allowed navigation would be on its way, and the driver's
+        // next command would wait for it.
+        await driver.executeAsyncScript(`
+          const done = arguments[0];
+          const frame = document.createElement('iframe');
+          frame.onload = () => { frame.remove(); done(); };
+          frame.src = '/index.html?frame';
+          document.body.append(frame);`);
+        assert.equal(await pageUrl(driver), START_PAGE, name);
+        assert.deepEqual(outside.hits, [], name);
+      }
       await driver.executeScript(`location.href = '/index.html?after'`);
       await waitFor(async () => (await pageUrl(driver)) === `${START_PAGE}?after`, {
         message: 'the navigation inside the origin',
       });
-      assert.deepEqual(outside.hits, []);
-      assert.equal(opened, true);
-      assert.equal(await pageUrl(driver), `${START_PAGE}?after`);
     } finally {
       outside.close();
     }
+  });
+
+  test('keeps the page at 100 % through the zoom keys and Ctrl with the wheel', async () => {
+    const { driver } = app;
+    // A page taller than the window, a focused input, and a record of the keys and wheel turns it sees.
+    await driver.executeScript(`
+      document.body.insertAdjacentHTML('beforeend', '<input id="typed"><div style="height: 3000px"></div>');
+      window.seen = [];
+      addEventListener('keydown', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + event.key), true);
+      addEventListener('wheel', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + 'wheel'), true);
+      document.getElementById('typed').focus();`);
+    const page = () =>
+      driver.executeScript(`
+        return { width: innerWidth, scrolled: scrollY > 0, typed: document.getElementById('typed').value };`);
+    assert.deepEqual(await page(), { width: 1100, scrolled: false, typed: '' });
+
+    // Real key presses and wheel turns through the X server, as a user makes them.
+    const [window] = await quillmereWindows();
+    const pointer = ['mousemove', String(window.x + 500), String(window.y + 400)];
+    await run('xdotool', [...pointer, 'key', 'ctrl+plus', 'ctrl+equal', 'ctrl+minus', 'ctrl+0', 'ctrl+KP_Add']);
+    await run('xdotool', [...pointer, 'keydown', 'ctrl', 'click', '4', 'click', '5', 'keyup', 'ctrl']);
+    // A plain key and a plain wheel turn after them: once the page has both,
+    // it has had everything before them.
+    await run('xdotool', [...pointer, 'key', 'z', 'click', '5']);
+    await waitFor(async () => {
+      const now = await page();
+      return now.typed === 'z' && now.scrolled;
+    }, { message: 'the plain key and wheel turn to reach the page' });
+
+    assert.equal(await page().then((now) => now.width), 1100, 'the page is not zoomed');
+    const zoomInputs = (await driver.executeScript('return window.seen')).filter((input) =>
+      /^Ctrl\+(\+|=|-|0|wheel)$/.test(input),
+    );
+    assert.deepEqual(zoomInputs, [], 'the zoom keys and Ctrl with the wheel never reach the page');
   });
 });
 
