@@ -28,7 +28,7 @@ void MainScreen::pageReady(const std::optional<std::string>& storedRegion) {
   if (!mounted_) {
     mounted_ = true;
     state_.form.region = initialRegion(storedRegion);
-    spawn(loadVersion());
+    flows_.spawn(loadVersion());
   }
   changed();
 }
@@ -59,13 +59,13 @@ void MainScreen::submit(std::string text, std::string_view region, TextFit fit) 
 }
 
 void MainScreen::search(std::string region, std::string gameName, std::string tagLine) {
-  spawn(runSearch(std::move(region), std::move(gameName), std::move(tagLine)));
+  flows_.spawn(runSearch(std::move(region), std::move(gameName), std::move(tagLine)));
 }
 
 void MainScreen::refresh() {
   // One update at a time, whatever the page's button showed when it was clicked.
   if (state_.refreshing) return;
-  spawn(runRefresh());
+  flows_.spawn(runRefresh());
 }
 
 void MainScreen::emblemFailed(RankedQueue queue, std::string_view tier) {
@@ -88,15 +88,12 @@ void MainScreen::forgetEmblemsOfUnrankedQueues() {
 }
 
 Task<void> MainScreen::loadVersion() {
-  std::weak_ptr<int> alive = alive_;
   std::string version = co_await versions_.load();
-  if (alive.expired()) co_return;
   state_.version = std::move(version);
   changed();
 }
 
 Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::string tagLine) {
-  std::weak_ptr<int> alive = alive_;
   if (source_) source_->fire(); // ends an update that is pausing between polls
   source_.emplace();
   const CancellationSignal signal = source_->signal();
@@ -107,18 +104,17 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
   changed();
 
   try {
-    auto onQueued = [this, alive] {
-      if (alive.expired()) return;
+    auto onQueued = [this] {
       state_.lookup = Loading{std::string(kWaitingText)};
       changed();
     };
     PlayerProfile profile = co_await client_.fetchPlayer(region, gameName, tagLine, onQueued, signal);
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
-    if (alive.expired() || signal.fired()) co_return;
+    if (signal.fired()) co_return;
     state_.lookup = Loaded{std::move(profile), std::move(matches), searchNumber};
     changed();
   } catch (const std::exception& error) {
-    if (alive.expired() || isAbortError(error) || signal.fired()) co_return;
+    if (isAbortError(error) || signal.fired()) co_return;
     state_.lookup = Failed{friendlyErrorMessage(error)};
     changed();
   }
@@ -127,7 +123,6 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
 Task<void> MainScreen::runRefresh() {
   auto* loaded = std::get_if<Loaded>(&state_.lookup);
   if (!loaded) co_return;
-  std::weak_ptr<int> alive = alive_;
   const PlayerProfile shown = loaded->profile;
   const std::uint64_t searchesAtStart = searches_;
   state_.refreshing = true;
@@ -136,7 +131,6 @@ Task<void> MainScreen::runRefresh() {
 
   try {
     std::string jobId = co_await client_.requestRefresh(shown.puuid.value_or(""));
-    if (alive.expired()) co_return;
     // The wait listens to the search that is current when the ticket arrives.
     CancellationSignal signal = source_ ? source_->signal() : CancellationSignal{};
     co_await client_.waitForJob(std::move(jobId), std::move(signal));
@@ -144,14 +138,12 @@ Task<void> MainScreen::runRefresh() {
         shown.region.value_or(""), shown.gameName.value_or(""), shown.tagLine.value_or(""), [] {},
         CancellationSignal{});
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
-    if (alive.expired()) co_return;
     if (searches_ == searchesAtStart) {
       state_.lookup = Loaded{std::move(profile), std::move(matches), searchesAtStart};
       // A block that still shows a standing keeps its badge, now with the new tier's letter.
       forgetEmblemsOfUnrankedQueues();
     }
   } catch (const std::exception& error) {
-    if (alive.expired()) co_return;
     if (!isAbortError(error) && searches_ == searchesAtStart)
       state_.refreshError = friendlyErrorMessage(error);
   }

@@ -1,13 +1,14 @@
 #pragma once
 // The main screen's controller: owns the lookup state and runs searches and
 // updates. The views draw its state; the shell feeds it the page's events.
+// Its flows end with it: none resumes after the screen is gone.
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/Cancellation.h"
+#include "core/FlowScope.h"
 #include "core/MainScreenState.h"
 #include "core/StatsClient.h"
 #include "core/Task.h"
@@ -68,7 +69,8 @@ private:
   std::optional<CancellationSource> source_;
   std::uint64_t searches_ = 0; // searches begun, to tell an overtaken update
   bool mounted_ = false;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0); // flows that outlive the screen drop their result
+  // Last, so it goes first: a flow still waiting ends before the state it works on.
+  FlowScope flows_;
 };
 
 } // namespace quillmere

@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -115,30 +116,38 @@ inline detail::Detached spawn(Task<void> task) {
 
 // Turns a callback-style operation into an awaitable. `start` receives a
 // completion callback to call exactly once with the result; it may call it
-// before returning.
+// before returning. The awaiting coroutine may be destroyed while it waits:
+// a result that comes after that is dropped.
 template <typename T> class CallbackAwaitable {
 public:
   using Start = std::function<void(std::function<void(T)>)>;
   explicit CallbackAwaitable(Start start) : start_(std::move(start)) {}
+  CallbackAwaitable(const CallbackAwaitable&) = delete;
+  CallbackAwaitable& operator=(const CallbackAwaitable&) = delete;
+  ~CallbackAwaitable() { slot_->waiting = {}; }
 
   bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<> awaiting) {
-    waiting_ = awaiting;
-    start_([this](T result) {
-      result_.emplace(std::move(result));
-      if (suspended_) waiting_.resume();
+    start_([slot = slot_](T result) {
+      slot->result.emplace(std::move(result));
+      if (const auto waiting = std::exchange(slot->waiting, {})) waiting.resume();
     });
-    if (result_) return false; // completed synchronously: do not suspend
-    suspended_ = true;
+    if (slot_->result) return false; // completed synchronously: do not suspend
+    slot_->waiting = awaiting;
     return true;
   }
-  T await_resume() { return std::move(*result_); }
+  T await_resume() { return std::move(*slot_->result); }
 
 private:
+  // Shared with the completion callback, which the operation may keep past
+  // the awaiting coroutine's end.
+  struct Slot {
+    std::optional<T> result;
+    std::coroutine_handle<> waiting; // set while suspended
+  };
+
   Start start_;
-  std::coroutine_handle<> waiting_;
-  std::optional<T> result_;
-  bool suspended_ = false;
+  std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
 };
 
 } // namespace quillmere
