@@ -1,8 +1,6 @@
 #include "app/BenchProbe.h"
 
 #include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
-#include "glib/SignalConnection.h"
 #include "shell/MainWindow.h"
 
 #include <glib-unix.h>
@@ -69,43 +67,24 @@ gboolean runAction(gpointer action) {
 
 } // namespace
 
-struct BenchProbe::Channel {
-  glib::GObjectPtr<WebKitUserContentManager> content;
-  glib::SignalConnection received;
-};
-
 BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
-    : actions_(std::move(actions)), channel_(std::make_unique<Channel>()) {
+    : actions_(std::move(actions)), channel_(window.userContentManager(), kHandlerName, std::nullopt,
+                                             [this](JSCValue* value) {
+                                               if (!jsc_value_is_string(value)) return;
+                                               const glib::GCharPtr text(jsc_value_to_string(value));
+                                               received(text.get());
+                                             }),
+      searchSignal_(g_unix_signal_add(SIGUSR1, runAction, &actions_.search)),
+      updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // Set before the web view starts its web process, which happens at the first load.
   webkit_web_context_set_web_extensions_directory(webkit_web_view_get_context(window.webView()),
                                                   QUILLMERE_BENCH_EXTENSION_DIR);
 
-  channel_->content = glib::retainGObject(window.userContentManager());
-  const auto onMessage = +[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_string(value)) return;
-    const glib::GCharPtr text(jsc_value_to_string(value));
-    static_cast<BenchProbe*>(self)->received(text.get());
-  };
-  channel_->received = glib::SignalConnection(
-      channel_->content.get(), "script-message-received::quillmereBench", G_CALLBACK(onMessage), this);
-  webkit_user_content_manager_register_script_message_handler(channel_->content.get(), kHandlerName);
-  WebKitUserScript* script =
+  const glib::GLibPtr<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(kPageProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(channel_->content.get(), script);
-  webkit_user_script_unref(script);
-
-  searchSignal_ = g_unix_signal_add(SIGUSR1, runAction, &actions_.search);
-  updateSignal_ = g_unix_signal_add(SIGUSR2, runAction, &actions_.update);
-}
-
-BenchProbe::~BenchProbe() {
-  g_source_remove(searchSignal_);
-  g_source_remove(updateSignal_);
-  channel_->received.disconnect();
-  webkit_user_content_manager_unregister_script_message_handler(channel_->content.get(), kHandlerName);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(window.userContentManager(), script.get());
 }
 
 void BenchProbe::renderStarted() {

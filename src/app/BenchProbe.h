@@ -8,9 +8,11 @@
 #include <functional>
 
 #ifdef QUILLMERE_BENCH
+#include "glib/SourceId.h"
+#include "shell/ScriptMessageHandler.h"
+
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
 #endif
 
@@ -30,7 +32,6 @@ public:
   BenchProbe(MainWindow& window, BenchActions actions);
   BenchProbe(const BenchProbe&) = delete;
   BenchProbe& operator=(const BenchProbe&) = delete;
-  ~BenchProbe();
 
   void renderStarted();
   void serialized();
@@ -43,16 +44,14 @@ private:
     std::int64_t serialized = 0;
     std::string kind;
   };
-  struct Channel;
-
   void received(std::string_view message);
 
   BenchActions actions_;
   Render current_;
   std::deque<Render> awaitingPage_;
-  std::unique_ptr<Channel> channel_;
-  unsigned searchSignal_ = 0;
-  unsigned updateSignal_ = 0;
+  ScriptMessageHandler channel_;
+  glib::SourceId searchSignal_;
+  glib::SourceId updateSignal_;
 };
 
 #else

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "glib/SourceId.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -13,10 +15,7 @@ public:
   GLibTimer(std::int64_t ms, std::function<void()> fire) : fire_(std::move(fire)) {
     const auto interval =
         static_cast<guint>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<guint>::max()));
-    id_ = g_timeout_add(interval, &GLibTimer::onTimeout, this);
-  }
-  ~GLibTimer() override {
-    if (id_ != 0) g_source_remove(id_);
+    source_ = glib::SourceId(g_timeout_add(interval, &GLibTimer::onTimeout, this));
   }
   GLibTimer(const GLibTimer&) = delete;
   GLibTimer& operator=(const GLibTimer&) = delete;
@@ -24,7 +23,7 @@ public:
 private:
   static gboolean onTimeout(gpointer data) {
     auto* self = static_cast<GLibTimer*>(data);
-    self->id_ = 0;
+    self->source_.forget();
     // The callback may destroy this timer: nothing here touches it afterwards.
     auto fire = std::move(self->fire_);
     fire();
@@ -32,7 +31,7 @@ private:
   }
 
   std::function<void()> fire_;
-  guint id_ = 0;
+  glib::SourceId source_; // last: removed before the callback goes
 };
 
 } // namespace

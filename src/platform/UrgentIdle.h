@@ -8,12 +8,13 @@
 
 #include <glib.h>
 
+#include "glib/SourceId.h"
+
 namespace quillmere {
 
 class UrgentIdle {
 public:
   explicit UrgentIdle(std::function<void()> run) : run_(std::move(run)) {}
-  ~UrgentIdle();
   UrgentIdle(const UrgentIdle&) = delete;
   UrgentIdle& operator=(const UrgentIdle&) = delete;
 
@@ -24,7 +25,7 @@ private:
   static gboolean onIdle(gpointer self);
 
   std::function<void()> run_;
-  guint source_ = 0;
+  glib::SourceId source_; // last: removed before the callback goes
 };
 
 } // namespace quillmere

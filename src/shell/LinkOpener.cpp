@@ -45,9 +45,8 @@ std::string lowerAscii(std::string_view text) {
   return lower;
 }
 
-void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!value || !jsc_value_is_object(value)) return;
+void openExternal(JSCValue* value) {
+  if (!jsc_value_is_object(value)) return;
   const glib::GCharPtr json(jsc_value_to_json(value, 0));
   if (!json) return;
   if (const auto address = externalAddressOf(json.get()))
@@ -83,21 +82,12 @@ std::optional<std::string> externalAddressOf(std::string_view messageJson) {
 }
 
 LinkOpener::LinkOpener(WebKitUserContentManager* content)
-    : content_(glib::retainGObject(content)),
-      received_(content, "script-message-received::opener", G_CALLBACK(onMessage), nullptr) {
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kHandlerName,
-                                                                       kNativeWorld);
+    : channel_(content, kHandlerName, kNativeWorld, &openExternal) {
   const auto script =
       glib::GLibPtr<WebKitUserScript, webkit_user_script_unref>(webkit_user_script_new_for_world(
           kClickWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
           kNativeWorld, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content_.get(), script.get());
-}
-
-LinkOpener::~LinkOpener() {
-  received_.disconnect();
-  webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kHandlerName,
-                                                                         kNativeWorld);
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 } // namespace quillmere

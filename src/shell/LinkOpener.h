@@ -3,8 +3,7 @@
 // document-start script watches clicks and posts the address to the "opener"
 // message handler, which checks it and hands it to GIO.
 
-#include "glib/GObjectPtr.h"
-#include "glib/SignalConnection.h"
+#include "shell/ScriptMessageHandler.h"
 
 #include <webkit2/webkit2.h>
 
@@ -26,11 +25,9 @@ public:
   explicit LinkOpener(WebKitUserContentManager* content);
   LinkOpener(const LinkOpener&) = delete;
   LinkOpener& operator=(const LinkOpener&) = delete;
-  ~LinkOpener();
 
 private:
-  glib::GObjectPtr<WebKitUserContentManager> content_;
-  glib::SignalConnection received_;
+  ScriptMessageHandler channel_;
 };
 
 } // namespace quillmere

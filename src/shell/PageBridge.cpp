@@ -58,9 +58,7 @@ std::optional<std::string> pageCallScript(std::string_view function, const nlohm
 PageBridge::PageBridge(MainWindow& window)
     : content_(glib::retainGObject(window.userContentManager())),
       view_(glib::retainGObject(window.webView())),
-      received_(content_.get(), "script-message-received::quillmere", G_CALLBACK(handleMessage), this) {
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kHandlerName,
-                                                                       kNativeWorld);
+      channel_(content_.get(), kHandlerName, kNativeWorld, [this](JSCValue* value) { received(value); }) {
   relay_.reset(webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kNativeWorld,
                                                 nullptr, nullptr));
@@ -68,10 +66,7 @@ PageBridge::PageBridge(MainWindow& window)
 }
 
 PageBridge::~PageBridge() {
-  received_.disconnect();
   webkit_user_content_manager_remove_script(content_.get(), relay_.get());
-  webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kHandlerName,
-                                                                         kNativeWorld);
 }
 
 void PageBridge::call(std::string_view function, const nlohmann::json& args) {
@@ -81,12 +76,10 @@ void PageBridge::call(std::string_view function, const nlohmann::json& args) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void PageBridge::handleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-  auto& bridge = *static_cast<PageBridge*>(self);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!value || !jsc_value_is_string(value) || !bridge.handler_) return;
+void PageBridge::received(JSCValue* value) const {
+  if (!jsc_value_is_string(value) || !handler_) return;
   const glib::GCharPtr text(jsc_value_to_string(value));
-  if (text) bridge.handler_(text.get());
+  if (text) handler_(text.get());
 }
 
 } // namespace quillmere

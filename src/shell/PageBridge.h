@@ -6,7 +6,7 @@
 
 #include "glib/GLibPtr.h"
 #include "glib/GObjectPtr.h"
-#include "glib/SignalConnection.h"
+#include "shell/ScriptMessageHandler.h"
 
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
@@ -42,13 +42,13 @@ public:
   void call(std::string_view function, const nlohmann::json& args);
 
 private:
-  static void handleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  void received(JSCValue* value) const;
 
   glib::GObjectPtr<WebKitUserContentManager> content_;
   glib::GObjectPtr<WebKitWebView> view_;
-  glib::SignalConnection received_;
-  glib::GLibPtr<WebKitUserScript, webkit_user_script_unref> relay_;
   MessageHandler handler_;
+  ScriptMessageHandler channel_;
+  glib::GLibPtr<WebKitUserScript, webkit_user_script_unref> relay_;
 };
 
 } // namespace quillmere
