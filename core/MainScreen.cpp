@@ -1,7 +1,7 @@
 #include "core/MainScreen.h"
 
 #include "core/SearchForm.h"
-#include "rules/StaticDataVersion.h"
+#include "core/StaticDataVersionLoader.h"
 
 namespace quillmere {
 

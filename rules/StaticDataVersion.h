@@ -1,37 +1,15 @@
 #pragma once
-// The static-data version in use for this run: asked of the CDN once, shared
-// by every caller, and never asked again, even after a failure.
+// Reading the static-data version from the CDN's list of versions.
 
-#include <memory>
 #include <optional>
 #include <string>
-
-#include "core/HttpClient.h"
-#include "core/Task.h"
-#include "rules/StaticData.h"
+#include <string_view>
 
 namespace quillmere {
 
 // The version from a body of /api/versions.json: its first element when that
-// is a non-empty text, else the fallback. Any status, any body.
-[[nodiscard]] std::string versionFromResponse(const std::optional<HttpResponse>& response);
-
-class StaticDataVersionLoader {
-public:
-  StaticDataVersionLoader(HttpClient& http, std::string baseUrl = std::string(cdnBaseUrl()));
-
-  // Sends one GET for baseUrl + "/api/versions.json" on the first call and
-  // never again; every caller, early or late, gets the same version. A
-  // waiting task may be destroyed safely, and so may the loader: pending
-  // tasks keep the shared result alive.
-  Task<std::string> load();
-
-  struct Shared; // the single request's outcome and its waiters
-
-private:
-  HttpClient& http_;
-  std::string baseUrl_;
-  std::shared_ptr<Shared> shared_;
-};
+// is a non-empty text, else the fallback; no body at all (no answer) gives
+// the fallback too. The answer's status is not looked at.
+[[nodiscard]] std::string versionFromAnswer(std::optional<std::string_view> body);
 
 } // namespace quillmere

@@ -6,7 +6,7 @@
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
 #include "platform/UrgentIdle.h"
-#include "rules/StaticDataVersion.h"
+#include "core/StaticDataVersionLoader.h"
 #include "shell/PageBridge.h"
 #include "ui/PageMessage.h"
 #include "ui/html/Serialize.h"

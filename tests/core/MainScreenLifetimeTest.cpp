@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/MainScreen.h"
-#include "rules/StaticDataVersion.h"
+#include "core/StaticDataVersionLoader.h"
 #include "support/FakeHttpClient.h"
 #include "support/ManualTime.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainScreen.h"
-#include "rules/StaticDataVersion.h"
+#include "core/StaticDataVersionLoader.h"
 #include "support/FakeHttpClient.h"
 #include "support/ManualTime.h"
 

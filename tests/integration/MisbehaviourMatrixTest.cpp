@@ -6,9 +6,9 @@
 
 #include "StandInProcess.h"
 #include "core/MainScreen.h"
+#include "core/StaticDataVersionLoader.h"
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
-#include "rules/StaticDataVersion.h"
 #include "ui/html/Query.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"

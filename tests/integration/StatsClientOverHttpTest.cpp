@@ -13,7 +13,7 @@
 #include "platform/GLibTimers.h"
 #include "platform/SoupHttpClient.h"
 #include "platform/UrgentIdle.h"
-#include "rules/StaticDataVersion.h"
+#include "core/StaticDataVersionLoader.h"
 #include "support/RunTask.h"
 
 namespace quillmere {
