@@ -1,6 +1,6 @@
 // A web extension for bench builds: window.quillmereBenchNow() gives the monotonic clock in
 // microseconds, the clock the native side reads, so page and native timings line up.
-#include "glib/GObjectPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 #include <webkit2/webkit-web-extension.h>
 

@@ -4,8 +4,8 @@
 //
 //   quillmere-bench-reference <folder with index.html>
 
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,15 +1,15 @@
 // The process: the application context on its own thread, then the window
 // and its page on the main thread's GTK loop until the window closes.
 
-#include "app/App.h"
-#include "assets/AppIcons.h"
-#include "assets/AssetStore.h"
-#include "shell/AppIdentity.h"
-#include "shell/AppStartup.h"
-#include "shell/EngineRendering.h"
-#include "shell/Fatal.h"
-#include "shell/MainWindow.h"
-#include "shell/PageBridge.h"
+#include "src/app/App.h"
+#include "src/assets/AppIcons.h"
+#include "src/assets/AssetStore.h"
+#include "src/shell/AppIdentity.h"
+#include "src/shell/AppStartup.h"
+#include "src/shell/EngineRendering.h"
+#include "src/shell/Fatal.h"
+#include "src/shell/MainWindow.h"
+#include "src/shell/PageBridge.h"
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,7 @@
-#include "app/BenchProbe.h"
+#include "src/app/BenchProbe.h"
 
-#include "glib/GLibPtr.h"
-#include "shell/MainWindow.h"
+#include "src/glib/GLibPtr.h"
+#include "src/shell/MainWindow.h"
 
 #include <glib-unix.h>
 #include <nlohmann/json.hpp>

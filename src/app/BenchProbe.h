@@ -8,8 +8,8 @@
 #include <functional>
 
 #ifdef QUILLMERE_BENCH
-#include "glib/SourceId.h"
-#include "shell/ScriptMessageHandler.h"
+#include "src/glib/SourceId.h"
+#include "src/shell/ScriptMessageHandler.h"
 
 #include <cstdint>
 #include <deque>

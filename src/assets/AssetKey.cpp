@@ -1,4 +1,4 @@
-#include "assets/AssetKey.h"
+#include "src/assets/AssetKey.h"
 
 namespace quillmere {
 

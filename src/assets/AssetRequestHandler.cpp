@@ -1,11 +1,11 @@
-#include "assets/AssetRequestHandler.h"
+#include "src/assets/AssetRequestHandler.h"
 
 #include <array>
 #include <optional>
 
-#include "assets/AssetKey.h"
-#include "assets/ContentType.h"
-#include "assets/PercentDecoding.h"
+#include "src/assets/AssetKey.h"
+#include "src/assets/ContentType.h"
+#include "src/assets/PercentDecoding.h"
 
 namespace quillmere {
 namespace {

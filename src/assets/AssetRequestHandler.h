@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets/AssetStore.h"
+#include "src/assets/AssetStore.h"
 
 namespace quillmere {
 

@@ -1,9 +1,9 @@
-#include "assets/AssetStore.h"
+#include "src/assets/AssetStore.h"
 
 #include <span>
 
-#include "assets/BrotliDecoding.h"
-#include "assets/EmbeddedAssetTable.h"
+#include "src/assets/BrotliDecoding.h"
+#include "src/assets/EmbeddedAssetTable.h"
 
 namespace quillmere {
 

@@ -7,7 +7,7 @@
 // App icons are not in this store. The build rasterises icons/quillmere.svg to
 // ${QUILLMERE_ICON_DIR}/<size>.png (the build folder's icons/ folder; sizes 16 24 32 48 64 256,
 // listed in ${QUILLMERE_ICON_SIZES}) for installing into hicolor, and compiles the same PNGs in
-// through assets/AppIcons.h (appIconPngs()) for the window icon. Depend on the CMake target
+// through src/assets/AppIcons.h (appIconPngs()) for the window icon. Depend on the CMake target
 // `quillmere_app_icons` to have the files.
 
 #include <cstdint>

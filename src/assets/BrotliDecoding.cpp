@@ -1,4 +1,4 @@
-#include "assets/BrotliDecoding.h"
+#include "src/assets/BrotliDecoding.h"
 
 #include <algorithm>
 

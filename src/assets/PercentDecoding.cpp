@@ -1,4 +1,4 @@
-#include "assets/PercentDecoding.h"
+#include "src/assets/PercentDecoding.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // Hands a byte vector to GLib without copying it: the GBytes owns the vector
 // and frees it with its last reference.
 
-#include "glib/GLibPtr.h"
+#include "src/glib/GLibPtr.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "platform/GLibTimers.h"
+#include "src/platform/GLibTimers.h"
 
 #include <glib.h>
 
-#include "glib/SourceId.h"
+#include "src/glib/SourceId.h"
 
 #include <algorithm>
 #include <limits>

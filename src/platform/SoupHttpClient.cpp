@@ -1,10 +1,10 @@
-#include "platform/SoupHttpClient.h"
+#include "src/platform/SoupHttpClient.h"
 
 #include <memory>
 #include <string>
 
-#include "glib/GLibPtr.h"
-#include "glib/SourceId.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/SourceId.h"
 
 namespace quillmere {
 namespace {

@@ -6,7 +6,7 @@
 #include <libsoup/soup.h>
 
 #include "core/HttpClient.h"
-#include "glib/GObjectPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 namespace quillmere {
 

@@ -1,4 +1,4 @@
-#include "platform/UrgentIdle.h"
+#include "src/platform/UrgentIdle.h"
 
 namespace quillmere {
 

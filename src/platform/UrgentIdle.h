@@ -8,7 +8,7 @@
 
 #include <glib.h>
 
-#include "glib/SourceId.h"
+#include "src/glib/SourceId.h"
 
 namespace quillmere {
 

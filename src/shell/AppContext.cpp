@@ -1,8 +1,8 @@
-#include "shell/AppContext.h"
+#include "src/shell/AppContext.h"
 
-#include "shell/AppIdentity.h"
-#include "shell/Automation.h"
-#include "shell/ContentSecurityPolicy.h"
+#include "src/shell/AppIdentity.h"
+#include "src/shell/Automation.h"
+#include "src/shell/ContentSecurityPolicy.h"
 
 namespace quillmere {
 

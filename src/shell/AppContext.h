@@ -2,8 +2,8 @@
 // Everything the shell needs before it makes a window: identity, window
 // settings, the asset store and the window icon.
 
-#include "assets/AppIcons.h"
-#include "assets/AssetStore.h"
+#include "src/assets/AppIcons.h"
+#include "src/assets/AssetStore.h"
 
 #include <span>
 #include <string>

@@ -2,7 +2,7 @@
 // Who the application is. The identifier names the profile folders that hold
 // the page's local storage, so it must never change between releases.
 
-#include "shell/AppVersion.h"
+#include "generated/src/shell/AppVersion.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "shell/AppStartup.h"
+#include "src/shell/AppStartup.h"
 
-#include "shell/Fatal.h"
-#include "shell/StackThread.h"
+#include "src/shell/Fatal.h"
+#include "src/shell/StackThread.h"
 
 #include <exception>
 #include <optional>

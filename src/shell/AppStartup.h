@@ -2,7 +2,7 @@
 // The first step of the process: the application context, built on a thread
 // of its own with a large stack while the main thread waits.
 
-#include "shell/AppContext.h"
+#include "src/shell/AppContext.h"
 
 #include <cstddef>
 

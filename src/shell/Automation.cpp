@@ -1,7 +1,7 @@
-#include "shell/Automation.h"
+#include "src/shell/Automation.h"
 
-#include "glib/GLibPtr.h"
-#include "shell/AppIdentity.h"
+#include "src/glib/GLibPtr.h"
+#include "src/shell/AppIdentity.h"
 
 #include <string>
 

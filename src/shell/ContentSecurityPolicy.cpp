@@ -1,4 +1,4 @@
-#include "shell/ContentSecurityPolicy.h"
+#include "src/shell/ContentSecurityPolicy.h"
 
 #ifndef QUILLMERE_CDN_URL
 #error "QUILLMERE_CDN_URL must be set by the build"

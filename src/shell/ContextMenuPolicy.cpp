@@ -1,4 +1,4 @@
-#include "shell/ContextMenuPolicy.h"
+#include "src/shell/ContextMenuPolicy.h"
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 // The page needs no context menu of its own. Text fields keep their editing
 // entries (cut, copy, paste, spelling, input methods); everything else shows none.
 
-#include "glib/SignalConnection.h"
+#include "src/glib/SignalConnection.h"
 
 #include <webkit2/webkit2.h>
 

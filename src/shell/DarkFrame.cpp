@@ -1,6 +1,6 @@
-#include "shell/DarkFrame.h"
+#include "src/shell/DarkFrame.h"
 
-#include "glib/GObjectPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 namespace quillmere {
 namespace {

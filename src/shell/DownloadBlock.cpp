@@ -1,4 +1,4 @@
-#include "shell/DownloadBlock.h"
+#include "src/shell/DownloadBlock.h"
 
 namespace quillmere {
 namespace {

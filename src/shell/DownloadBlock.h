@@ -3,7 +3,7 @@
 // refused, and any download that starts anyway is cancelled before it has a
 // destination.
 
-#include "glib/SignalConnection.h"
+#include "src/glib/SignalConnection.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
-#include "shell/EngineRendering.h"
+#include "src/shell/EngineRendering.h"
 
-#include "shell/BenchChoice.h"
+#include "src/shell/BenchChoice.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "shell/Fatal.h"
+#include "src/shell/Fatal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "shell/LinkOpener.h"
+#include "src/shell/LinkOpener.h"
 
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
-#include "shell/NativeWorld.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/GObjectPtr.h"
+#include "src/shell/NativeWorld.h"
 
 #include <nlohmann/json.hpp>
 

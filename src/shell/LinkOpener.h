@@ -3,7 +3,7 @@
 // document-start script watches clicks and posts the address to the "opener"
 // message handler, which checks it and hands it to GIO.
 
-#include "shell/ScriptMessageHandler.h"
+#include "src/shell/ScriptMessageHandler.h"
 
 #include <webkit2/webkit2.h>
 

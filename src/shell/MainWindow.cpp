@@ -1,12 +1,12 @@
-#include "shell/MainWindow.h"
+#include "src/shell/MainWindow.h"
 
-#include "assets/AssetRequestHandler.h"
-#include "shell/Automation.h"
-#include "shell/BenchChoice.h"
-#include "shell/DarkFrame.h"
-#include "shell/PrivateScheme.h"
-#include "shell/WebProfile.h"
-#include "shell/WindowIcon.h"
+#include "src/assets/AssetRequestHandler.h"
+#include "src/shell/Automation.h"
+#include "src/shell/BenchChoice.h"
+#include "src/shell/DarkFrame.h"
+#include "src/shell/PrivateScheme.h"
+#include "src/shell/WebProfile.h"
+#include "src/shell/WindowIcon.h"
 
 namespace quillmere {
 

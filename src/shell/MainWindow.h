@@ -2,15 +2,15 @@
 // The window `main`: a dark header bar over one web view that shows the page
 // of the private origin in a persistent profile.
 
-#include "glib/GObjectPtr.h"
-#include "glib/SignalConnection.h"
-#include "shell/AppContext.h"
-#include "shell/ContextMenuPolicy.h"
-#include "shell/DownloadBlock.h"
-#include "shell/LinkOpener.h"
-#include "shell/NavigationLock.h"
-#include "shell/PageRecovery.h"
-#include "shell/ZoomLock.h"
+#include "src/glib/GObjectPtr.h"
+#include "src/glib/SignalConnection.h"
+#include "src/shell/AppContext.h"
+#include "src/shell/ContextMenuPolicy.h"
+#include "src/shell/DownloadBlock.h"
+#include "src/shell/LinkOpener.h"
+#include "src/shell/NavigationLock.h"
+#include "src/shell/PageRecovery.h"
+#include "src/shell/ZoomLock.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,6 +1,6 @@
-#include "shell/NavigationLock.h"
+#include "src/shell/NavigationLock.h"
 
-#include "assets/AssetRequestHandler.h"
+#include "src/assets/AssetRequestHandler.h"
 
 namespace quillmere {
 namespace {

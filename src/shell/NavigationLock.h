@@ -2,7 +2,7 @@
 // The web view never leaves the private origin: every navigation and every new
 // window aimed elsewhere is refused.
 
-#include "glib/SignalConnection.h"
+#include "src/glib/SignalConnection.h"
 
 #include <webkit2/webkit2.h>
 

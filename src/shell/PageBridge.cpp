@@ -1,8 +1,8 @@
-#include "shell/PageBridge.h"
+#include "src/shell/PageBridge.h"
 
-#include "glib/GLibPtr.h"
-#include "shell/MainWindow.h"
-#include "shell/NativeWorld.h"
+#include "src/glib/GLibPtr.h"
+#include "src/shell/MainWindow.h"
+#include "src/shell/NativeWorld.h"
 
 #include <algorithm>
 

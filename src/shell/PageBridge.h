@@ -4,9 +4,9 @@
 // "quillmere" message handler through a relay in the top document only; native
 // code calls functions of window.quillmere.
 
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
-#include "shell/ScriptMessageHandler.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/GObjectPtr.h"
+#include "src/shell/ScriptMessageHandler.h"
 
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>

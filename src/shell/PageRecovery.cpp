@@ -1,6 +1,6 @@
-#include "shell/PageRecovery.h"
+#include "src/shell/PageRecovery.h"
 
-#include "shell/Fatal.h"
+#include "src/shell/Fatal.h"
 
 #include <cstdlib>
 

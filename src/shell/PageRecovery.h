@@ -3,9 +3,9 @@
 // load. Native code owns all state, so a fresh page that mounts is drawn as it
 // was. A page that keeps failing ends the app with a native error instead.
 
-#include "glib/SignalConnection.h"
-#include "glib/SourceId.h"
-#include "shell/RecoveryBudget.h"
+#include "src/glib/SignalConnection.h"
+#include "src/glib/SourceId.h"
+#include "src/shell/RecoveryBudget.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,9 +1,9 @@
-#include "shell/PrivateScheme.h"
+#include "src/shell/PrivateScheme.h"
 
-#include "assets/AssetRequestHandler.h"
-#include "glib/Bytes.h"
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
+#include "src/assets/AssetRequestHandler.h"
+#include "src/glib/Bytes.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 #include <cstdio>
 #include <exception>

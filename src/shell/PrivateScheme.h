@@ -2,7 +2,7 @@
 // The private origin: our own URI scheme, answered from the asset store inside
 // the process. Nothing served on it touches the network or a loopback server.
 
-#include "assets/AssetStore.h"
+#include "src/assets/AssetStore.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,4 +1,4 @@
-#include "shell/ScriptMessageHandler.h"
+#include "src/shell/ScriptMessageHandler.h"
 
 namespace quillmere {
 

@@ -3,8 +3,8 @@
 // long as this object lives, with the callback its messages reach. Unregistered
 // and disconnected together, so no message arrives for an owner that is gone.
 
-#include "glib/GObjectPtr.h"
-#include "glib/SignalConnection.h"
+#include "src/glib/GObjectPtr.h"
+#include "src/glib/SignalConnection.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,4 +1,4 @@
-#include "shell/StackThread.h"
+#include "src/shell/StackThread.h"
 
 #include <cstring>
 #include <string>

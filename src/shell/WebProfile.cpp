@@ -1,6 +1,6 @@
-#include "shell/WebProfile.h"
+#include "src/shell/WebProfile.h"
 
-#include "glib/GLibPtr.h"
+#include "src/glib/GLibPtr.h"
 
 #include <glib/gstdio.h>
 

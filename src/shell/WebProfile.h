@@ -2,7 +2,7 @@
 // Where the web view keeps cookies, cache and local storage: folders named
 // after the application identifier under the user's XDG data and cache dirs.
 
-#include "glib/GObjectPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
-#include "shell/WindowIcon.h"
+#include "src/shell/WindowIcon.h"
 
-#include "glib/GLibPtr.h"
+#include "src/glib/GLibPtr.h"
 
 namespace quillmere {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The window icon, decoded from the PNG images of the application context.
 
-#include "assets/AssetStore.h"
-#include "glib/GObjectPtr.h"
+#include "src/assets/AssetStore.h"
+#include "src/glib/GObjectPtr.h"
 
 #include <gtk/gtk.h>
 

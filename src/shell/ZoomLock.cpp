@@ -1,4 +1,4 @@
-#include "shell/ZoomLock.h"
+#include "src/shell/ZoomLock.h"
 
 namespace quillmere {
 namespace {

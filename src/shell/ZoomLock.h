@@ -2,7 +2,7 @@
 // The page stays at zoom 1.0: Ctrl with the wheel, Ctrl with plus, minus or
 // zero, and touchpad pinches never reach the web view.
 
-#include "glib/SignalConnection.h"
+#include "src/glib/SignalConnection.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/StatsClient.h"
-#include "support/FakeHttpClient.h"
-#include "support/ManualTime.h"
-#include "support/RunTask.h"
+#include "tests/support/FakeHttpClient.h"
+#include "tests/support/ManualTime.h"
+#include "tests/support/RunTask.h"
 
 namespace quillmere {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/MainScreen.h"
 #include "core/StaticDataVersionLoader.h"
-#include "support/FakeHttpClient.h"
-#include "support/ManualTime.h"
+#include "tests/support/FakeHttpClient.h"
+#include "tests/support/ManualTime.h"
 
 namespace quillmere {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/StatsClient.h"
 #include "core/UriComponent.h"
-#include "support/FakeHttpClient.h"
-#include "support/ManualTime.h"
-#include "support/RunTask.h"
+#include "tests/support/FakeHttpClient.h"
+#include "tests/support/ManualTime.h"
+#include "tests/support/RunTask.h"
 
 namespace quillmere {
 namespace {

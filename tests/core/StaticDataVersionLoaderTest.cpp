@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/FakeHttpClient.h"
+#include "tests/support/FakeHttpClient.h"
 
 namespace quillmere {
 namespace {

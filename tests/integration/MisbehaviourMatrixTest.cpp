@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "StandInProcess.h"
 #include "core/MainScreen.h"
 #include "core/StaticDataVersionLoader.h"
-#include "platform/GLibTimers.h"
-#include "platform/SoupHttpClient.h"
+#include "src/platform/GLibTimers.h"
+#include "src/platform/SoupHttpClient.h"
+#include "tests/integration/StandInProcess.h"
 #include "ui/html/Query.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"

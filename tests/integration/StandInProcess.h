@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "glib/GLibPtr.h"
-#include "glib/GObjectPtr.h"
+#include "src/glib/GLibPtr.h"
+#include "src/glib/GObjectPtr.h"
 
 namespace quillmere::testing {
 

@@ -7,14 +7,14 @@
 
 #include <thread>
 
-#include "StandInProcess.h"
 #include "core/MainScreen.h"
-#include "core/StatsClient.h"
-#include "platform/GLibTimers.h"
-#include "platform/SoupHttpClient.h"
-#include "platform/UrgentIdle.h"
 #include "core/StaticDataVersionLoader.h"
-#include "support/RunTask.h"
+#include "core/StatsClient.h"
+#include "src/platform/GLibTimers.h"
+#include "src/platform/SoupHttpClient.h"
+#include "src/platform/UrgentIdle.h"
+#include "tests/integration/StandInProcess.h"
+#include "tests/support/RunTask.h"
 
 namespace quillmere {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "assets/AssetStore.h"
+#include "src/assets/AssetStore.h"
 
 int main() {
   const auto& store = quillmere::AssetStore::embedded();

@@ -1,4 +1,4 @@
-#include "assets/AssetRequestHandler.h"
+#include "src/assets/AssetRequestHandler.h"
 
 #include <map>
 #include <string>

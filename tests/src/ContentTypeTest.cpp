@@ -1,4 +1,4 @@
-#include "assets/ContentType.h"
+#include "src/assets/ContentType.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Checks the store that the build compiled in: what the page build produced, that every entry
 // decodes, and that the document, stylesheet and store agree on the hashed names.
-#include "assets/AppIcons.h"
-#include "assets/AssetRequestHandler.h"
-#include "assets/AssetStore.h"
+#include "src/assets/AppIcons.h"
+#include "src/assets/AssetRequestHandler.h"
+#include "src/assets/AssetStore.h"
 
 #include <algorithm>
 #include <array>

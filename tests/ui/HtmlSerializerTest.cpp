@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CssStringDecoder.h"
+#include "tests/ui/CssStringDecoder.h"
 #include "ui/html/CssString.h"
 #include "ui/html/Node.h"
 #include "ui/html/Query.h"

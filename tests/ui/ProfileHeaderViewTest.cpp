@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CssStringDecoder.h"
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
+#include "tests/ui/CssStringDecoder.h"
 #include "ui/html/Query.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/ProfileHeaderView.h"

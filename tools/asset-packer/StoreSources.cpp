@@ -47,7 +47,7 @@ std::string gperfHeader() {
   out += "%{\n";
   out += kBanner;
   out += "#include <cstring>\n";
-  out += "#include \"assets/EmbeddedAssetTable.h\"\n";
+  out += "#include \"src/assets/EmbeddedAssetTable.h\"\n";
   out += "using quillmere::embedded::AssetSlot;\n";
   out += "%}\n";
   out += "struct AssetSlot { const char* name; unsigned offset; unsigned storedSize; unsigned size; };\n";
@@ -83,7 +83,7 @@ StoreSources makeStoreSources(const std::vector<InputFile>& files) {
 
   StoreSources sources;
   sources.gperfInput = gperfHeader() + keywords + gperfFooter();
-  sources.dataSource = std::string(kBanner) + "#include \"assets/EmbeddedAssetTable.h\"\n\n" +
+  sources.dataSource = std::string(kBanner) + "#include \"src/assets/EmbeddedAssetTable.h\"\n\n" +
                        "namespace quillmere::embedded {\n\n" + "const std::uint8_t assetData[] = {\n" +
                        byteList(data) + "\n};\n\n" + "const std::string_view assetKeys[] = {\n" + keyList +
                        "};\n\n" + "const std::size_t assetCount = " + std::to_string(files.size()) + ";\n\n" +

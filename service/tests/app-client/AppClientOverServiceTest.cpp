@@ -7,9 +7,9 @@
 #include <glib.h>
 
 #include "core/StatsClient.h"
-#include "platform/GLibTimers.h"
-#include "platform/SoupHttpClient.h"
 #include "rules/RelativeTime.h"
+#include "src/platform/GLibTimers.h"
+#include "src/platform/SoupHttpClient.h"
 #include "support/RiotWorld.h"
 #include "support/RunTask.h"
 #include "support/RunningService.h"

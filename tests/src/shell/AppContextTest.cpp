@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
-#include "shell/WindowIcon.h"
+#include "src/shell/AppContext.h"
+#include "src/shell/WindowIcon.h"
 
 #include <gtest/gtest.h>
 

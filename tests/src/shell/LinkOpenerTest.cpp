@@ -1,4 +1,4 @@
-#include "shell/LinkOpener.h"
+#include "src/shell/LinkOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/NavigationLock.h"
+#include "src/shell/NavigationLock.h"
 
 #include <gtest/gtest.h>
 

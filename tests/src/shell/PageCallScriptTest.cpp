@@ -1,4 +1,4 @@
-#include "shell/PageBridge.h"
+#include "src/shell/PageBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/RecoveryBudget.h"
+#include "src/shell/RecoveryBudget.h"
 
 namespace quillmere {
 namespace {

@@ -1,5 +1,5 @@
-#include "shell/StackThread.h"
-#include "shell/AppStartup.h"
+#include "src/shell/StackThread.h"
+#include "src/shell/AppStartup.h"
 
 #include <gtest/gtest.h>
 

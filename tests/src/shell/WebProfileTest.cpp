@@ -1,4 +1,4 @@
-#include "shell/WebProfile.h"
+#include "src/shell/WebProfile.h"
 
 #include <gtest/gtest.h>
 
