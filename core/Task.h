@@ -1,6 +1,7 @@
 #pragma once
 // A lazy coroutine task: the body starts when the task is awaited (or
-// spawned), and the awaiting coroutine resumes once the body finishes.
+// spawned in a FlowScope), and the awaiting coroutine resumes once the body
+// finishes.
 // Everything runs on one thread, so no synchronisation is needed.
 
 #include <coroutine>
@@ -95,24 +96,7 @@ template <typename T> Task<T> Promise<T>::get_return_object() noexcept {
 inline Task<void> Promise<void>::get_return_object() noexcept {
   return Task<void>{std::coroutine_handle<Promise<void>>::from_promise(*this)};
 }
-
-// A coroutine that starts at once and frees itself when it ends.
-struct Detached {
-  struct promise_type {
-    Detached get_return_object() const noexcept { return {}; }
-    std::suspend_never initial_suspend() const noexcept { return {}; }
-    std::suspend_never final_suspend() const noexcept { return {}; }
-    void return_void() const noexcept {}
-    void unhandled_exception() const noexcept {}
-  };
-};
 } // namespace detail
-
-// Runs a task to its end without an owner. Failures that escape the task are
-// dropped: the top-level handlers catch everything they care about.
-inline detail::Detached spawn(Task<void> task) {
-  co_await std::move(task);
-}
 
 // Turns a callback-style operation into an awaitable. `start` receives a
 // completion callback to call exactly once with the result; it may call it

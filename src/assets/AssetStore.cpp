@@ -23,8 +23,4 @@ std::string_view AssetStore::scriptDigest() const {
   return embedded::scriptDigest;
 }
 
-std::vector<std::string_view> AssetStore::keys() const {
-  return {embedded::assetKeys, embedded::assetKeys + embedded::assetCount};
-}
-
 } // namespace quillmere

@@ -35,9 +35,6 @@ public:
   // The SHA-256 of the script bundle as a policy hash source: "'sha256-<base64>'".
   [[nodiscard]] std::string_view scriptDigest() const;
 
-  // Every key, sorted.
-  [[nodiscard]] std::vector<std::string_view> keys() const;
-
 private:
   AssetStore() = default;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the asset packer generates from the page build (AssetTable.gperf, AssetData.cpp in the
-// build folder). Only AssetStore reads it.
+// build folder). AssetStore reads it; the store's tests list its keys.
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "src/platform/GLibTimers.h"
 #include "src/platform/SoupHttpClient.h"
 #include "tests/integration/StandInProcess.h"
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "src/assets/AssetStore.h"
+#include "tests/support/EmbeddedAssetKeys.h"
 
 int main() {
   const auto& store = quillmere::AssetStore::embedded();
-  const auto keys = store.keys();
+  const auto keys = quillmere::testing::embeddedAssetKeys();
   const auto script = std::find_if(keys.begin(), keys.end(), [](std::string_view key) {
     return key.starts_with("/assets/") && key.ends_with(".js");
   });

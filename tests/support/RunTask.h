@@ -1,6 +1,7 @@
 #pragma once
 // Starts a task and keeps what it ends with, for tests that drive it by hand.
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -8,6 +9,22 @@
 #include "core/Task.h"
 
 namespace quillmere::testing {
+
+// A coroutine that starts at once and frees itself when it ends.
+struct Detached {
+  struct promise_type {
+    Detached get_return_object() const noexcept { return {}; }
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+    std::suspend_never final_suspend() const noexcept { return {}; }
+    void return_void() const noexcept {}
+    void unhandled_exception() const noexcept {}
+  };
+};
+
+// Runs a task to its end without an owner; the app's flows run in a FlowScope.
+inline Detached spawn(Task<void> task) {
+  co_await std::move(task);
+}
 
 template <typename T> struct Outcome {
   bool done = false;

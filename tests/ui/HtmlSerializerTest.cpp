@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "tests/support/HtmlQuery.h"
 #include "tests/ui/CssStringDecoder.h"
 #include "ui/html/CssString.h"
 #include "ui/html/Node.h"
-#include "ui/html/Query.h"
 #include "ui/html/Serialize.h"
 
 namespace quillmere::html {

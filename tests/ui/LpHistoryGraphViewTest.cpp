@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/LpHistoryGraphView.h"
 
@@ -28,7 +28,7 @@ LpPoint sample(std::string tier, std::string division, std::int64_t lp,
 }
 
 std::string attr(const Element* element, const char* name) {
-  return element ? element->attributeValue(name).value_or("<none>") : "<no element>";
+  return element ? attributeValue(*element, name).value_or("<none>") : "<no element>";
 }
 
 TEST(LpHistoryGraphView, WorkedGraphs) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/MainScreenState.h"
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"
 
@@ -45,16 +45,16 @@ TEST(MainScreenView, FrameHoldsTheBrandAndTheSearchFormAboveTheContent) {
   Node screen = renderMainScreen(MainScreenState{}, kNow);
   const Element& app = *screen.element();
   EXPECT_EQ(app.tag, "div");
-  EXPECT_EQ(app.attributeValue("class"), "app");
+  EXPECT_EQ(attributeValue(app, "class"), "app");
   auto parts = childElements(app);
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0]->tag, "header");
-  EXPECT_EQ(parts[0]->attributeValue("class"), "topbar");
+  EXPECT_EQ(attributeValue(*parts[0], "class"), "topbar");
   EXPECT_EQ(parts[1]->tag, "main");
 
   auto topbar = childElements(*parts[0]);
   ASSERT_EQ(topbar.size(), 2u);
-  EXPECT_EQ(topbar[0]->attributeValue("class"), "brand");
+  EXPECT_EQ(attributeValue(*topbar[0], "class"), "brand");
   EXPECT_EQ(
       html::serialize(Node{*topbar[0]}),
       "<span class=\"brand\"><svg class=\"logo\" viewBox=\"0 0 32 32\" width=\"26\" height=\"26\" "
@@ -70,7 +70,7 @@ TEST(MainScreenView, IdleShowsTheInvitation) {
             "<main class=\"content\"><div class=\"empty\"><h1 class=\"empty-title\">Find a player</h1>"
             "<p class=\"muted\">Search a Riot ID to see their rank, recent form and match "
             "history.</p></div></main>");
-  EXPECT_FALSE(searchButton(screen).hasAttribute("disabled"));
+  EXPECT_FALSE(hasAttribute(searchButton(screen), "disabled"));
 }
 
 TEST(MainScreenView, LoadingShowsASpinnerStatusAndDisablesSearch) {
@@ -81,11 +81,11 @@ TEST(MainScreenView, LoadingShowsASpinnerStatusAndDisablesSearch) {
             "<main class=\"content\"><p class=\"status\" role=\"status\">"
             "<span class=\"spinner\" aria-hidden=\"true\"></span>Searching…</p></main>");
   const Element& button = searchButton(screen);
-  EXPECT_TRUE(button.hasAttribute("disabled"));
-  EXPECT_EQ(button.attribute("disabled")->value, std::nullopt);
+  EXPECT_TRUE(hasAttribute(button, "disabled"));
+  EXPECT_EQ(findAttribute(button, "disabled")->value, std::nullopt);
   // Only the button is blocked: the text and the region stay editable.
-  EXPECT_FALSE(findById(screen, "riot-id")->hasAttribute("disabled"));
-  EXPECT_FALSE(findById(screen, "region")->hasAttribute("disabled"));
+  EXPECT_FALSE(hasAttribute(*findById(screen, "riot-id"), "disabled"));
+  EXPECT_FALSE(hasAttribute(*findById(screen, "region"), "disabled"));
 }
 
 TEST(MainScreenView, ErrorShowsTheMessageAsAnAlert) {
@@ -95,17 +95,17 @@ TEST(MainScreenView, ErrorShowsTheMessageAsAnAlert) {
   EXPECT_EQ(html::serialize(Node{mainContent(screen)}),
             "<main class=\"content\"><p class=\"status status-error\" role=\"alert\">"
             "Riot ID not found. &lt;Check&gt; &amp; retry</p></main>");
-  EXPECT_FALSE(searchButton(screen).hasAttribute("disabled"));
+  EXPECT_FALSE(hasAttribute(searchButton(screen), "disabled"));
 }
 
 // The sidebar's cards after the ranked card, as (tag, label) pairs.
 std::vector<std::string> sidebarCardsAfterRanked(const Element& sidebar) {
   std::vector<std::string> cards;
   for (const Element* card : childElements(sidebar)) {
-    if (card->attributeValue("aria-label") == "Recent form" || !cards.empty())
-      cards.push_back(
-          card->tag + " " +
-          card->attributeValue("aria-label").value_or(card->attributeValue("aria-labelledby").value_or("")));
+    if (attributeValue(*card, "aria-label") == "Recent form" || !cards.empty())
+      cards.push_back(card->tag + " " +
+                      attributeValue(*card, "aria-label")
+                          .value_or(attributeValue(*card, "aria-labelledby").value_or("")));
   }
   return cards;
 }
@@ -117,12 +117,12 @@ TEST(MainScreenView, LoadedWithoutMatchesKeepsTheEmptyRecentFormCardAndTheEmptyH
   auto parts = childElements(mainContent(screen));
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0]->tag, "section");
-  EXPECT_TRUE(parts[0]->hasClass("hero"));
-  EXPECT_TRUE(parts[1]->hasClass("layout"));
+  EXPECT_TRUE(hasClass(*parts[0], "hero"));
+  EXPECT_TRUE(hasClass(*parts[1], "layout"));
   auto columns = childElements(*parts[1]);
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns[0]->tag, "aside");
-  EXPECT_EQ(columns[0]->attributeValue("class"), "sidebar");
+  EXPECT_EQ(attributeValue(*columns[0], "class"), "sidebar");
   EXPECT_EQ(sidebarCardsAfterRanked(*columns[0]), std::vector<std::string>{"section Recent form"});
   EXPECT_EQ(html::serialize(Node{*childElements(*columns[0]).back()}),
             "<section class=\"card\" aria-label=\"Recent form\"></section>");
@@ -144,7 +144,7 @@ TEST(MainScreenView, LoadedWithMatchesShowsFormThenChampionsThenTheHistory) {
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(sidebarCardsAfterRanked(*columns[0]),
             (std::vector<std::string>{"section Recent form", "section champions-heading"}));
-  EXPECT_EQ(columns[1]->attributeValue("aria-labelledby"), "matches-heading");
+  EXPECT_EQ(attributeValue(*columns[1], "aria-labelledby"), "matches-heading");
   EXPECT_EQ(html::findAllByClass(Node{*columns[1]}, "match").size(), 1u);
 }
 
@@ -159,11 +159,11 @@ TEST(MainScreenView, TheRankedCardStandsFirstInTheSidebarWithTheScreensEmblemFla
   ASSERT_NE(sidebar, nullptr);
   auto cards = childElements(*sidebar);
   ASSERT_FALSE(cards.empty());
-  EXPECT_EQ(cards[0]->attributeValue("aria-label"), "Ranked");
+  EXPECT_EQ(attributeValue(*cards[0], "aria-label"), "Ranked");
   const Node card{*cards[0]};
   const Element* badge = findByClass(card, "rank-emblem-fallback");
   ASSERT_NE(badge, nullptr);
-  EXPECT_EQ(badge->attributeValue("aria-label"), "Gold emblem");
+  EXPECT_EQ(attributeValue(*badge, "aria-label"), "Gold emblem");
 }
 
 TEST(MainScreenView, RefreshErrorStandsBetweenHeaderAndLayout) {
@@ -173,10 +173,10 @@ TEST(MainScreenView, RefreshErrorStandsBetweenHeaderAndLayout) {
   Node screen = renderMainScreen(state, kNow);
   auto parts = childElements(mainContent(screen));
   ASSERT_EQ(parts.size(), 3u);
-  EXPECT_TRUE(parts[0]->hasClass("hero"));
+  EXPECT_TRUE(hasClass(*parts[0], "hero"));
   EXPECT_EQ(html::serialize(Node{*parts[1]}),
             "<p class=\"status status-error\" role=\"alert\">Something went wrong. Try again.</p>");
-  EXPECT_TRUE(parts[2]->hasClass("layout"));
+  EXPECT_TRUE(hasClass(*parts[2], "layout"));
 }
 
 TEST(MainScreenView, ServiceTextsNeverBecomeMarkup) {
@@ -203,25 +203,25 @@ TEST(SearchFormView, DrawsTheFieldsWithTheTypedTextAndTheChosenRegion) {
   const Element* form = findByClass(screen, "search");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->tag, "form");
-  EXPECT_TRUE(form->hasAttribute("novalidate"));
+  EXPECT_TRUE(hasAttribute(*form, "novalidate"));
 
   const Element* input = findById(screen, "riot-id");
   ASSERT_NE(input, nullptr);
-  EXPECT_EQ(input->attributeValue("class"), "search-input");
-  EXPECT_EQ(input->attributeValue("placeholder"), "Search a Riot ID, e.g. Vorin#KR1");
-  EXPECT_EQ(input->attributeValue("autocomplete"), "off");
-  EXPECT_EQ(input->attributeValue("spellcheck"), "false");
-  EXPECT_EQ(input->attributeValue("value"), "Vorin#KR1");
-  EXPECT_EQ(input->attributeValue("aria-invalid"), "false");
-  EXPECT_FALSE(input->hasAttribute("aria-describedby"));
+  EXPECT_EQ(attributeValue(*input, "class"), "search-input");
+  EXPECT_EQ(attributeValue(*input, "placeholder"), "Search a Riot ID, e.g. Vorin#KR1");
+  EXPECT_EQ(attributeValue(*input, "autocomplete"), "off");
+  EXPECT_EQ(attributeValue(*input, "spellcheck"), "false");
+  EXPECT_EQ(attributeValue(*input, "value"), "Vorin#KR1");
+  EXPECT_EQ(attributeValue(*input, "aria-invalid"), "false");
+  EXPECT_FALSE(hasAttribute(*input, "aria-describedby"));
   EXPECT_EQ(findById(screen, "search-error"), nullptr);
 
   Node formNode{*form};
   auto labels = html::findAllByTag(formNode, "label");
   ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[0]->attributeValue("for"), "riot-id");
+  EXPECT_EQ(attributeValue(*labels[0], "for"), "riot-id");
   EXPECT_EQ(textContent(*labels[0]), "Riot ID");
-  EXPECT_EQ(labels[1]->attributeValue("for"), "region");
+  EXPECT_EQ(attributeValue(*labels[1], "for"), "region");
   EXPECT_EQ(textContent(*labels[1]), "Region");
 
   const Element* select = findById(screen, "region");
@@ -232,8 +232,8 @@ TEST(SearchFormView, DrawsTheFieldsWithTheTypedTextAndTheChosenRegion) {
             "<option value=\"kr\">KR</option></select>");
 
   const Element& button = searchButton(screen);
-  EXPECT_EQ(button.attributeValue("class"), "button button-primary");
-  EXPECT_EQ(button.attributeValue("type"), "submit");
+  EXPECT_EQ(attributeValue(button, "class"), "button button-primary");
+  EXPECT_EQ(attributeValue(button, "type"), "submit");
   EXPECT_EQ(textContent(button), "Search");
 }
 
@@ -243,8 +243,8 @@ TEST(SearchFormView, AStandingMessageMarksTheInputInvalidAndAnnouncesIt) {
   state.form.validationMessage = "Enter a Riot ID as Name#TAG, for example Vorin#KR1.";
   Node screen = renderMainScreen(state, kNow);
   const Element* input = findById(screen, "riot-id");
-  EXPECT_EQ(input->attributeValue("aria-invalid"), "true");
-  EXPECT_EQ(input->attributeValue("aria-describedby"), "search-error");
+  EXPECT_EQ(attributeValue(*input, "aria-invalid"), "true");
+  EXPECT_EQ(attributeValue(*input, "aria-describedby"), "search-error");
   const Element* form = findByClass(screen, "search");
   const Element* error = childElements(*form).back();
   EXPECT_EQ(html::serialize(Node{*error}), "<p id=\"search-error\" class=\"search-error\" role=\"alert\">"

@@ -5,7 +5,7 @@
 
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MatchHistoryView.h"
 
@@ -54,7 +54,7 @@ TEST(MatchHistoryView, ARowDrawsEveryCellOfItsMatch) {
   Node history = renderMatchHistory({match(7, 4, 12)}, kVersion, kNow);
   const Element& section = *history.element();
   EXPECT_EQ(section.tag, "section");
-  EXPECT_EQ(section.attributeValue("aria-labelledby"), "matches-heading");
+  EXPECT_EQ(attributeValue(section, "aria-labelledby"), "matches-heading");
   EXPECT_EQ(serializeFirst(history, "section-heading"),
             "<h2 id=\"matches-heading\" class=\"section-heading\">Match history</h2>");
   const Element* list = findByClass(history, "matches");
@@ -104,7 +104,7 @@ TEST(MatchHistoryView, KdaCellShowsTheGradeOfEachLine) {
     Node history = renderMatchHistory({match(c.kills, c.deaths, c.assists)}, kVersion, kNow);
     const Element* kda = findByClass(history, "match-kda");
     ASSERT_NE(kda, nullptr);
-    EXPECT_EQ(kda->attributeValue("data-quality"), c.quality);
+    EXPECT_EQ(attributeValue(*kda, "data-quality"), c.quality);
     EXPECT_EQ(textContent(*findByClass(history, "match-score")), c.score);
     std::string label{c.quality};
     label[0] = static_cast<char>(label[0] - 'a' + 'A');
@@ -128,7 +128,7 @@ TEST(MatchHistoryView, EveryItemEntryKeepsItsSlotInOrder) {
       EXPECT_TRUE(images.empty());
     } else {
       ASSERT_EQ(images.size(), 1u);
-      EXPECT_EQ(images[0]->attributeValue("src"), itemIconUrl("15.21.1", drawn[i]));
+      EXPECT_EQ(attributeValue(*images[0], "src"), itemIconUrl("15.21.1", drawn[i]));
     }
   }
 }
@@ -144,8 +144,8 @@ TEST(MatchHistoryView, WithoutAVersionNoImageIsDrawnButEverySlotIsThere) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(html::serialize(Node{*findByClass(Node{*rows[1]}, "match-champion")}),
             "<div class=\"match-champion\"></div>");
-  EXPECT_EQ(rows[1]->attributeValue("class"), "match match-loss");
-  EXPECT_EQ(rows[1]->attributeValue("data-key"), "match-EUW1_7000");
+  EXPECT_EQ(attributeValue(*rows[1], "class"), "match match-loss");
+  EXPECT_EQ(attributeValue(*rows[1], "data-key"), "match-EUW1_7000");
   EXPECT_EQ(textContent(*findByClass(Node{*rows[1]}, "match-outcome")), "Defeat");
 }
 
@@ -153,8 +153,8 @@ TEST(MatchHistoryView, AbsentMembersDrawHarmlessly) {
   Node history = renderMatchHistory({MatchSummary{}}, kVersion, kNow);
   const Element* row = findByClass(history, "match");
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->attributeValue("class"), "match match-loss");
-  EXPECT_FALSE(row->hasAttribute("data-key"));
+  EXPECT_EQ(attributeValue(*row, "class"), "match match-loss");
+  EXPECT_FALSE(hasAttribute(*row, "data-key"));
   EXPECT_EQ(textContent(*findByClass(history, "match-result")), "DefeatOther, 0:00");
   EXPECT_EQ(html::serialize(Node{*findByTag(history, "time")}), "<time></time>");
   EXPECT_EQ(textContent(*findByClass(history, "match-kda")), "0/0/0Perfect KDAEpic");

@@ -4,8 +4,8 @@
 
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
+#include "tests/support/HtmlQuery.h"
 #include "tests/ui/CssStringDecoder.h"
-#include "ui/html/Query.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/ProfileHeaderView.h"
 #include "ui/views/ProfileView.h"
@@ -76,7 +76,7 @@ TEST(ProfileHeaderView, TierComesFromTheFirstSoloDuoStandingOnly) {
     Header header;
     header.profile.ranks = c.ranks;
     Node hero = header.render();
-    EXPECT_EQ(hero.element()->attributeValue("data-tier"), c.tier) << c.name;
+    EXPECT_EQ(attributeValue(*hero.element(), "data-tier"), c.tier) << c.name;
   }
 }
 
@@ -85,17 +85,17 @@ TEST(ProfileHeaderView, DrawsIconLevelNameTagAgeAndUpdateButton) {
   Node hero = header.render();
   const Element& section = *hero.element();
   EXPECT_EQ(section.tag, "section");
-  EXPECT_EQ(section.attributeValue("class"), "hero");
-  EXPECT_EQ(section.attributeValue("aria-labelledby"), "player-name");
-  EXPECT_FALSE(section.hasAttribute("style"));
+  EXPECT_EQ(attributeValue(section, "class"), "hero");
+  EXPECT_EQ(attributeValue(section, "aria-labelledby"), "player-name");
+  EXPECT_FALSE(hasAttribute(section, "style"));
 
   const Element* icon = findByClass(hero, "profile-icon");
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->tag, "img");
-  EXPECT_EQ(icon->attributeValue("src"), profileIconUrl("15.21.1", 5367));
-  EXPECT_EQ(icon->attributeValue("alt"), "");
-  EXPECT_EQ(icon->attributeValue("width"), "88");
-  EXPECT_EQ(icon->attributeValue("height"), "88");
+  EXPECT_EQ(attributeValue(*icon, "src"), profileIconUrl("15.21.1", 5367));
+  EXPECT_EQ(attributeValue(*icon, "alt"), "");
+  EXPECT_EQ(attributeValue(*icon, "width"), "88");
+  EXPECT_EQ(attributeValue(*icon, "height"), "88");
   EXPECT_EQ(textContent(*findByClass(hero, "profile-level")), "412");
 
   const Element* name = findById(hero, "player-name");
@@ -127,7 +127,7 @@ TEST(ProfileHeaderView, WhileRefreshingTheButtonReadsUpdatingAndIsDisabled) {
   Node hero = header.render();
   const Element* button = findByClass(hero, "profile-refresh");
   EXPECT_EQ(textContent(*button), "Updating…");
-  EXPECT_TRUE(button->hasAttribute("disabled"));
+  EXPECT_TRUE(hasAttribute(*button, "disabled"));
 }
 
 TEST(ProfileHeaderView, MainChampionSetsTheSplashAndTheMainLine) {
@@ -135,8 +135,8 @@ TEST(ProfileHeaderView, MainChampionSetsTheSplashAndTheMainLine) {
   header.mainChampion = "Ahri";
   Node hero = header.render();
   const Element& section = *hero.element();
-  EXPECT_EQ(section.attributeValue("class"), "hero hero-splash");
-  EXPECT_EQ(section.attributeValue("style"), "--splash: url(\"" + splashArtUrl("Ahri") + "\")");
+  EXPECT_EQ(attributeValue(section, "class"), "hero hero-splash");
+  EXPECT_EQ(attributeValue(section, "style"), "--splash: url(\"" + splashArtUrl("Ahri") + "\")");
   EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")),
             "Updated " + relativeTimeText("2025-12-31T21:00:00Z", kNow) + " Main: Ahri");
   EXPECT_EQ(textContent(*findByClass(hero, "hero-main")), " Main: Ahri");
@@ -146,7 +146,7 @@ TEST(ProfileHeaderView, AHostileChampionNameStaysInsideTheSplashUrl) {
   Header header;
   header.mainChampion = R"(Evil") ; background: red ; x: url("<\)";
   Node hero = header.render();
-  std::string style = *hero.element()->attributeValue("style");
+  std::string style = *attributeValue(*hero.element(), "style");
   const std::string prefix = "--splash: url(";
   ASSERT_EQ(style.substr(0, prefix.size()), prefix);
   auto url = testing::decodeCssString(std::string_view{style}.substr(prefix.size()));
@@ -170,8 +170,8 @@ TEST(ProfileHeaderView, AbsentProfileMembersDrawHarmlessly) {
   EXPECT_EQ(textContent(*findById(hero, "player-name")), "#");
   EXPECT_EQ(textContent(*findByClass(hero, "profile-level")), "0");
   EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")), "Updated ");
-  EXPECT_EQ(findByClass(hero, "profile-icon")->attributeValue("src"), profileIconUrl("15.21.1", 0));
-  EXPECT_EQ(hero.element()->attributeValue("data-tier"), "unranked");
+  EXPECT_EQ(attributeValue(*findByClass(hero, "profile-icon"), "src"), profileIconUrl("15.21.1", 0));
+  EXPECT_EQ(attributeValue(*hero.element(), "data-tier"), "unranked");
 }
 
 TEST(ProfileView, MainChampionIsTheMostPlayedOfTheMatches) {
@@ -186,15 +186,15 @@ TEST(ProfileView, MainChampionIsTheMostPlayedOfTheMatches) {
                                   .refreshError = noError},
                                  kNow);
   ASSERT_FALSE(parts.empty());
-  EXPECT_EQ(parts[0].element()->attributeValue("style"), "--splash: url(\"" + splashArtUrl("Ahri") + "\")");
+  EXPECT_EQ(attributeValue(*parts[0].element(), "style"), "--splash: url(\"" + splashArtUrl("Ahri") + "\")");
   EXPECT_EQ(textContent(*findByClass(parts[0], "hero-main")), " Main: Ahri");
 
   std::vector<MatchSummary> none;
   parts = renderProfileView(
       {.profile = profile, .matches = none, .version = version, .refreshing = false, .refreshError = noError},
       kNow);
-  EXPECT_EQ(parts[0].element()->attributeValue("class"), "hero");
-  EXPECT_FALSE(parts[0].element()->hasAttribute("style"));
+  EXPECT_EQ(attributeValue(*parts[0].element(), "class"), "hero");
+  EXPECT_FALSE(hasAttribute(*parts[0].element(), "style"));
   EXPECT_EQ(findByClass(parts[0], "hero-main"), nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/RankedCardView.h"
 
@@ -34,11 +34,11 @@ PlayerProfile withRanks(std::vector<RankEntry> ranks) {
 // One block as a line: tier key | queue | tier text | bar width | detail | what stands under the row.
 std::string describe(const Element& element) {
   const Node block{element};
-  std::string line = element.attributeValue("data-tier").value_or("?") + " | " +
+  std::string line = attributeValue(element, "data-tier").value_or("?") + " | " +
                      textContent(*findByClass(block, "rank-queue")) + " | " +
                      textContent(*findByClass(block, "rank-tier"));
   if (const Element* bar = findByClass(block, "lp-bar")) {
-    line += " | " + childElements(*bar).at(0)->attributeValue("style").value_or("?");
+    line += " | " + attributeValue(*childElements(*bar).at(0), "style").value_or("?");
     line += " | " + textContent(*findByClass(block, "rank-detail"));
   }
   if (findByClass(block, "lp-graph")) line += " | graph";
@@ -131,7 +131,7 @@ TEST(RankedCardView, AFailedEmblemShowsTheLetteredBadgeOfItsBlockOnly) {
   const Element* badge = findByClass(flexFailed, "rank-emblem-fallback");
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(textContent(*badge), "W");
-  EXPECT_EQ(badge->attributeValue("aria-label"), "Wood emblem");
+  EXPECT_EQ(attributeValue(*badge, "aria-label"), "Wood emblem");
 }
 
 TEST(RankedCardView, AFlagForAnUnrankedBlockDrawsNoBadge) {

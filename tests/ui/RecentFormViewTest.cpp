@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/RecentFormView.h"
 
@@ -53,8 +53,8 @@ TEST(RecentFormView, CaptionAndLabelCountTheGamesWithPluralWordsAlways) {
               std::string("<figcaption class=\"form-caption\"><span class=\"form-rate\">") + c.rate +
                   "</span><span class=\"muted\">" + c.caption + "</span></figcaption>");
     const Element* bars = findByClass(card, "form-bars");
-    EXPECT_EQ(bars->attributeValue("role"), "img");
-    EXPECT_EQ(bars->attributeValue("aria-label"), c.label);
+    EXPECT_EQ(attributeValue(*bars, "role"), "img");
+    EXPECT_EQ(attributeValue(*bars, "aria-label"), c.label);
     EXPECT_EQ(findAllByClass(card, "form-bar").size(), c.results.size());
   }
 }
@@ -83,7 +83,7 @@ TEST(RecentFormView, BarKeysFollowTheMatchWithinASearchAndChangeWithTheNextSearc
     std::vector<std::optional<std::string>> out;
     Node card = renderRecentFormCard(matches, search);
     for (const Element* bar : findAllByClass(card, "form-bar"))
-      out.push_back(bar->attributeValue("data-key"));
+      out.push_back(attributeValue(*bar, "data-key"));
     return out;
   };
   const auto first = keys(1);
@@ -102,7 +102,7 @@ TEST(RecentFormView, BarKeysFollowTheMatchWithinASearchAndChangeWithTheNextSearc
   // A match without an id still gets its bar, unkeyed.
   matches[0].matchId.reset();
   Node card = renderRecentFormCard(matches, 1);
-  EXPECT_FALSE(findAllByClass(card, "form-bar").back()->hasAttribute("data-key"));
+  EXPECT_FALSE(hasAttribute(*findAllByClass(card, "form-bar").back(), "data-key"));
 }
 
 TEST(RecentFormView, NoMatchesLeaveAnEmptyFrame) {

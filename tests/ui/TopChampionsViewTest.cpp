@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "rules/StaticData.h"
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/TopChampionsView.h"
 
@@ -60,14 +60,14 @@ TEST(TopChampionsView, CardListsTheGivenChampionsInOrderWithIconsOnceTheVersionI
   ASSERT_TRUE(card);
   const Element& section = *card->element();
   EXPECT_EQ(section.tag, "section");
-  EXPECT_EQ(section.attributeValue("class"), "card");
-  EXPECT_EQ(section.attributeValue("aria-labelledby"), "champions-heading");
+  EXPECT_EQ(attributeValue(section, "class"), "card");
+  EXPECT_EQ(attributeValue(section, "aria-labelledby"), "champions-heading");
   auto parts = childElements(section);
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(html::serialize(Node{*parts[0]}),
             "<h2 id=\"champions-heading\" class=\"card-heading\">Top champions</h2>");
   EXPECT_EQ(parts[1]->tag, "ul");
-  EXPECT_EQ(parts[1]->attributeValue("class"), "champions");
+  EXPECT_EQ(attributeValue(*parts[1], "class"), "champions");
 
   auto rows = findAllByClass(*card, "champion");
   ASSERT_EQ(rows.size(), 2u);

@@ -24,12 +24,6 @@ struct Element {
   std::string tag;
   std::vector<Attribute> attributes;
   std::vector<Node> children;
-
-  [[nodiscard]] const Attribute* attribute(std::string_view name) const;
-  [[nodiscard]] bool hasAttribute(std::string_view name) const { return attribute(name) != nullptr; }
-  // The value of a valued attribute; none when absent or boolean.
-  [[nodiscard]] std::optional<std::string> attributeValue(std::string_view name) const;
-  [[nodiscard]] bool hasClass(std::string_view className) const;
 };
 
 struct Text {

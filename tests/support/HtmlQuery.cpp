@@ -1,4 +1,6 @@
-#include "ui/html/Query.h"
+#include "tests/support/HtmlQuery.h"
+
+#include <algorithm>
 
 namespace quillmere::html {
 namespace {
@@ -31,8 +33,40 @@ void appendText(const Node& node, std::string& out) {
 
 } // namespace
 
+const Attribute* findAttribute(const Element& element, std::string_view name) {
+  auto it = std::find_if(element.attributes.begin(), element.attributes.end(),
+                         [&](const Attribute& a) { return a.name == name; });
+  return it == element.attributes.end() ? nullptr : &*it;
+}
+
+bool hasAttribute(const Element& element, std::string_view name) {
+  return findAttribute(element, name) != nullptr;
+}
+
+std::optional<std::string> attributeValue(const Element& element, std::string_view name) {
+  const Attribute* found = findAttribute(element, name);
+  if (!found) return std::nullopt;
+  return found->value;
+}
+
+bool hasClass(const Element& element, std::string_view className) {
+  const Attribute* classes = findAttribute(element, "class");
+  if (!classes || !classes->value || className.empty()) return false;
+  std::string_view rest = *classes->value;
+  while (!rest.empty()) {
+    std::size_t start = rest.find_first_not_of(" \t\n\f\r");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    std::size_t end = rest.find_first_of(" \t\n\f\r");
+    if (rest.substr(0, end) == className) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end);
+  }
+  return false;
+}
+
 std::vector<const Element*> findAllByClass(const Node& root, std::string_view className) {
-  return findAll(root, [&](const Element& e) { return e.hasClass(className); });
+  return findAll(root, [&](const Element& e) { return hasClass(e, className); });
 }
 
 std::vector<const Element*> findAllByTag(const Node& root, std::string_view tag) {
@@ -48,7 +82,7 @@ const Element* findByTag(const Node& root, std::string_view tag) {
 }
 
 const Element* findById(const Node& root, std::string_view id) {
-  return first(findAll(root, [&](const Element& e) { return e.attributeValue("id") == id; }));
+  return first(findAll(root, [&](const Element& e) { return attributeValue(e, "id") == id; }));
 }
 
 std::string textContent(const Node& node) {

@@ -2,6 +2,7 @@
 // Lookups over a markup tree, for tests that check what a view draws.
 // Every search walks the tree depth first, in document order, and includes the node itself.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "ui/html/Node.h"
 
 namespace quillmere::html {
+
+[[nodiscard]] const Attribute* findAttribute(const Element& element, std::string_view name);
+[[nodiscard]] bool hasAttribute(const Element& element, std::string_view name);
+// The value of a valued attribute; none when absent or boolean.
+[[nodiscard]] std::optional<std::string> attributeValue(const Element& element, std::string_view name);
+// Whether the class attribute lists the class, as the DOM's classList.contains.
+[[nodiscard]] bool hasClass(const Element& element, std::string_view className);
 
 [[nodiscard]] std::vector<const Element*> findAllByClass(const Node& root, std::string_view className);
 [[nodiscard]] std::vector<const Element*> findAllByTag(const Node& root, std::string_view tag);
