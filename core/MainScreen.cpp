@@ -54,7 +54,7 @@ void MainScreen::submit(std::string text, std::string_view region, TextFit fit) 
     return;
   }
   state_.form.validationMessage.reset();
-  if (effects_.store) effects_.store(kRegionStorageKey, state_.form.region);
+  if (effects_.rememberRegion) effects_.rememberRegion(state_.form.region);
   search(state_.form.region, std::move(riotId->gameName), std::move(riotId->tagLine));
 }
 

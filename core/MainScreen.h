@@ -30,8 +30,8 @@ inline constexpr std::string_view kUnexpectedText = "Something went wrong. Try a
 class MainScreen {
 public:
   struct Effects {
-    std::function<void()> changed;                                           // redraw soon
-    std::function<void(std::string_view key, std::string_view value)> store; // local storage
+    std::function<void()> changed;                               // redraw soon
+    std::function<void(std::string_view region)> rememberRegion; // for the form of the next start
   };
 
   MainScreen(StatsClient& client, StaticDataVersionLoader& versions, Effects effects);

@@ -22,7 +22,6 @@ struct Region {
 inline constexpr std::array<Region, 4> kRegions{
     {{"euw1", "EUW"}, {"eun1", "EUNE"}, {"na1", "NA"}, {"kr", "KR"}}};
 inline constexpr std::string_view kDefaultRegion = "euw1";
-inline constexpr std::string_view kRegionStorageKey = "quillmere.region";
 inline constexpr std::string_view kRiotIdFormatMessage =
     "Enter a Riot ID as Name#TAG, for example Vorin#KR1.";
 

@@ -78,13 +78,14 @@ std::optional<PageMessage> readMessage(std::string_view text) {
   auto type = boundedString(message, "type", kMaxNameBytes);
   if (!type) return std::nullopt;
 
-  if (*type == "ready") return readReady(message);
-  if (*type == "input") return readClippable<Input>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
-  if (*type == "change") return readPair<Change>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
-  if (*type == "submit")
+  if (*type == kReadyMessage) return readReady(message);
+  if (*type == kInputMessage)
+    return readClippable<Input>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
+  if (*type == kChangeMessage) return readPair<Change>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
+  if (*type == kSubmitMessage)
     return readClippable<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
-  if (*type == "click") return readSingle<Click>(message, "action", kMaxNameBytes);
-  if (*type == "emblemError") return readEmblemError(message);
+  if (*type == kClickMessage) return readSingle<Click>(message, "action", kMaxNameBytes);
+  if (*type == kEmblemErrorMessage) return readEmblemError(message);
   return std::nullopt;
 }
 

@@ -10,12 +10,13 @@
 
 #include "core/MainScreenState.h"
 #include "rules/QueueVocabulary.h"
+#include "ui/PageContract.h"
 
 namespace quillmere::page {
 
 inline constexpr std::size_t kMaxMessageBytes = 16 * 1024;
-inline constexpr std::size_t kMaxTextBytes = 1024; // typed and selected values; the page clips longer ones
-inline constexpr std::size_t kMaxNameBytes = 64;   // element ids, actions, tier keys, regions
+inline constexpr std::size_t kMaxNameBytes = 64; // element ids, actions, tier keys, regions
+// Typed and selected values are bounded by kMaxTextBytes.
 
 // The bridge has mounted; the region the page's storage holds, if any.
 struct Ready {

@@ -8,6 +8,7 @@
 #include "src/platform/SoupHttpClient.h"
 #include "src/platform/UrgentIdle.h"
 #include "src/shell/PageBridge.h"
+#include "ui/PageContract.h"
 #include "ui/PageMessage.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"
@@ -39,14 +40,14 @@ private:
                      screen_.pageReady(m.storedRegion);
                    },
                    [&](page::Input& m) {
-                     if (m.id == "riot-id") screen_.typed(std::move(m.value), m.fit);
+                     if (m.id == page::kRiotIdInput) screen_.typed(std::move(m.value), m.fit);
                    },
                    [&](page::Change& m) {
-                     if (m.id == "region") screen_.picked(m.value);
+                     if (m.id == page::kRegionSelect) screen_.picked(m.value);
                    },
                    [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region, m.fit); },
                    [&](page::Click& m) {
-                     if (m.action == "refresh") screen_.refresh();
+                     if (m.action == page::kRefreshAction) screen_.refresh();
                    },
                    [&](page::EmblemError& m) { screen_.emblemFailed(m.queue, m.tier); },
                },
@@ -74,8 +75,8 @@ private:
   MainScreen screen_{client_, versions_,
                      MainScreen::Effects{
                          [this] { renderSoon_.schedule(); },
-                         [this](std::string_view key, std::string_view value) {
-                           bridge_.call("store", nlohmann::json::array({key, value}));
+                         [this](std::string_view region) {
+                           bridge_.call("store", nlohmann::json::array({page::kRegionStorageKey, region}));
                          },
                      }};
   bool pageReady_ = false;

@@ -3,6 +3,7 @@
 #include "src/glib/GLibPtr.h"
 #include "src/shell/MainWindow.h"
 #include "src/shell/NativeWorld.h"
+#include "ui/PageContract.h"
 
 #include <algorithm>
 
@@ -12,14 +13,19 @@ namespace {
 constexpr const char* kHandlerName = "quillmere";
 
 // The page's bridge cannot reach the channel itself: it dispatches its message
-// text as the detail of this event, and this relay, in the top document's
-// native world only, posts it on. A frame has no relay.
-constexpr const char* kRelayScript = R"js((() => {
+// text as the detail of the message event, and this relay, in the top
+// document's native world only, posts it on. A frame has no relay.
+std::string relayScript() {
+  std::string script = R"js((() => {
   const channel = window.webkit.messageHandlers.quillmere;
-  window.addEventListener('quillmere:message', (event) => {
+  window.addEventListener(")js";
+  script += page::kMessageEvent;
+  script += R"js(", (event) => {
     if (typeof event.detail === 'string') channel.postMessage(event.detail);
   });
 })();)js";
+  return script;
+}
 
 bool isIdentifier(std::string_view name) {
   const auto start = [](char c) {
@@ -59,7 +65,7 @@ PageBridge::PageBridge(MainWindow& window)
     : content_(glib::retainGObject(window.userContentManager())),
       view_(glib::retainGObject(window.webView())),
       channel_(content_.get(), kHandlerName, kNativeWorld, [this](JSCValue* value) { received(value); }) {
-  relay_.reset(webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  relay_.reset(webkit_user_script_new_for_world(relayScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kNativeWorld,
                                                 nullptr, nullptr));
   webkit_user_content_manager_add_script(content_.get(), relay_.get());

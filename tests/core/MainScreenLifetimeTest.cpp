@@ -32,7 +32,7 @@ TEST(MainScreenLifetime, FlowsInFlightEndWithTheScreen) {
   std::optional<MainScreen> screen(
       std::in_place, *client, *versions,
       MainScreen::Effects{[&] { effectsAfterDestruction += destroyed; },
-                          [&](std::string_view, std::string_view) { effectsAfterDestruction += destroyed; }});
+                          [&](std::string_view) { effectsAfterDestruction += destroyed; }});
 
   screen->pageReady(std::nullopt); // the version request stays unanswered
   screen->search("euw1", "Vorin", "KR1");

@@ -24,11 +24,11 @@ struct MainScreenFixture : ::testing::Test {
   StatsClient client{http, time, time, "https://stats.test"};
   StaticDataVersionLoader versions{cdn, "https://cdn.test"};
   int redraws = 0;
-  std::vector<std::pair<std::string, std::string>> stored;
+  std::vector<std::string> stored; // regions the page is asked to remember
   MainScreen screen{
       client,
       versions,
-      {[this] { ++redraws; }, [this](std::string_view k, std::string_view v) { stored.emplace_back(k, v); }}};
+      {[this] { ++redraws; }, [this](std::string_view region) { stored.emplace_back(region); }}};
 
   // Ends every flow still running, so none outlives the test.
   void TearDown() override {
@@ -279,7 +279,7 @@ TEST_F(MainScreenFixture, TheFormValidatesAndRemembersTheRegionOnlyOnAValidSubmi
   EXPECT_TRUE(state().form.validationMessage);
   screen.submit(" Vorin # KR1 ", "kr");
   EXPECT_FALSE(state().form.validationMessage);
-  EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"quillmere.region", "kr"}}));
+  EXPECT_EQ(stored, std::vector<std::string>{"kr"});
   EXPECT_EQ(http.next().url, "https://stats.test/v1/players/kr/Vorin/KR1");
   EXPECT_EQ(state().form.text, " Vorin # KR1 ");
 

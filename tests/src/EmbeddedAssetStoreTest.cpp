@@ -4,6 +4,7 @@
 #include "src/assets/AssetRequestHandler.h"
 #include "src/assets/AssetStore.h"
 #include "tests/support/EmbeddedAssetKeys.h"
+#include "ui/PageContract.h"
 
 #include <algorithm>
 #include <array>
@@ -193,6 +194,16 @@ TEST(EmbeddedAssetStoreTest, ServesThePageThroughTheRequestHandler) {
   EXPECT_EQ(handleAssetRequest(lookup, "quillmere://app" + script).contentType, "text/javascript");
   EXPECT_EQ(handleAssetRequest(lookup, "quillmere://app/ranks/gold.png").contentType, "image/png");
   EXPECT_EQ(handleAssetRequest(lookup, "quillmere://app/template-logo.svg").contentType, "image/svg+xml");
+}
+
+// The bundle keeps only the contract's names the bridge uses: one it stopped
+// using, for a spelling of its own, is missing here.
+TEST(EmbeddedAssetStoreTest, TheBridgeUsesEveryNameOfThePageContract) {
+  const auto bundle = entryText(onlyKey("/assets/index-[A-Za-z0-9_-]{8}\\.js"));
+  for (const auto& [name, text] : page::kBridgeNames)
+    EXPECT_NE(bundle.find("\"" + std::string(text) + "\""), std::string::npos) << name;
+  for (const auto& [name, value] : page::kBridgeNumbers)
+    EXPECT_NE(bundle.find("=" + std::to_string(value)), std::string::npos) << name;
 }
 
 TEST(AppIconsTest, HoldsEachSizeAsASquarePng) {

@@ -1,20 +1,36 @@
 // The page side of the native bridge: native renders all markup and owns all state; this script
 // morphs #root to each pushed markup, keeps what a morph must not disturb, and forwards events.
 import morphdom from 'morphdom';
+// The names native code spells alike, written by the build from ui/PageContract.h. Native reads
+// typed texts up to MAX_TEXT_BYTES UTF-8 bytes; a longer one is sent clipped and marked.
+import {
+  ACTION_ATTRIBUTE,
+  CHANGE_MESSAGE,
+  CLICK_MESSAGE,
+  EMBLEM_ATTRIBUTE,
+  EMBLEM_ERROR_MESSAGE,
+  INPUT_MESSAGE,
+  KEY_ATTRIBUTE,
+  MAX_TEXT_BYTES,
+  MESSAGE_EVENT,
+  READY_MESSAGE,
+  REGION_SELECT,
+  REGION_STORAGE_KEY,
+  RIOT_ID_INPUT,
+  SEARCH_FORM_CLASS,
+  SUBMIT_MESSAGE,
+  TIER_ATTRIBUTE,
+} from 'generated/ui/PageContract';
 
 import { type FocusReturn, watchFocusReturn } from './focusReturn';
 
-const REGION_KEY = 'quillmere.region';
-// Native reads typed texts up to this many UTF-8 bytes; a longer one is sent clipped and marked.
-const MAX_TEXT_BYTES = 1024;
-
 type PageMessage =
-  | { type: 'ready'; storedRegion: string | null }
-  | { type: 'input'; id: string; value: string; clipped: boolean }
-  | { type: 'change'; id: string; value: string }
-  | { type: 'submit'; text: string; region: string; clipped: boolean }
-  | { type: 'click'; action: string }
-  | { type: 'emblemError'; queue: string; tier: string };
+  | { type: typeof READY_MESSAGE; storedRegion: string | null }
+  | { type: typeof INPUT_MESSAGE; id: string; value: string; clipped: boolean }
+  | { type: typeof CHANGE_MESSAGE; id: string; value: string }
+  | { type: typeof SUBMIT_MESSAGE; text: string; region: string; clipped: boolean }
+  | { type: typeof CLICK_MESSAGE; action: string }
+  | { type: typeof EMBLEM_ERROR_MESSAGE; queue: string; tier: string };
 
 interface QuillmereApi {
   render(html: string): void;
@@ -31,7 +47,7 @@ declare global {
 // window (a plain browser), reaches nobody, and the page then stays inert.
 function post(message: PageMessage): void {
   if (window.top !== window) return;
-  window.dispatchEvent(new CustomEvent('quillmere:message', { detail: JSON.stringify(message) }));
+  window.dispatchEvent(new CustomEvent(MESSAGE_EVENT, { detail: JSON.stringify(message) }));
 }
 
 const utf8 = new TextEncoder();
@@ -57,7 +73,7 @@ function clipText(raw: string): { text: string; clipped: boolean } {
 
 function readStoredRegion(): string | null {
   try {
-    return window.localStorage.getItem(REGION_KEY);
+    return window.localStorage.getItem(REGION_STORAGE_KEY);
   } catch {
     return null;
   }
@@ -76,7 +92,7 @@ function storeValue(key: string, value: unknown): void {
 const brokenImageSources = new Set<string>();
 
 function isEmblem(img: HTMLImageElement): boolean {
-  return img.hasAttribute('data-emblem');
+  return img.hasAttribute(EMBLEM_ATTRIBUTE);
 }
 
 function hideBrokenImages(root: HTMLElement): void {
@@ -87,8 +103,7 @@ function hideBrokenImages(root: HTMLElement): void {
 
 function nodeKey(node: Node): string | undefined {
   if (!(node instanceof Element)) return undefined;
-  const el = node as HTMLElement;
-  return el.dataset?.key ?? el.id;
+  return node.getAttribute(KEY_ATTRIBUTE) ?? node.id;
 }
 
 type TextControl = HTMLInputElement | HTMLTextAreaElement;
@@ -168,32 +183,34 @@ function listen(root: HTMLElement): void {
     const target = event.target;
     if (target instanceof HTMLInputElement && target.id) {
       const { text, clipped } = clipText(target.value);
-      post({ type: 'input', id: target.id, value: text, clipped });
+      post({ type: INPUT_MESSAGE, id: target.id, value: text, clipped });
     }
   });
 
   root.addEventListener('change', (event) => {
     const target = event.target;
     if (target instanceof HTMLSelectElement && target.id) {
-      post({ type: 'change', id: target.id, value: target.value });
+      post({ type: CHANGE_MESSAGE, id: target.id, value: target.value });
     }
   });
 
   root.addEventListener('submit', (event) => {
     event.preventDefault(); // the document never navigates
     const form = event.target;
-    if (!(form instanceof HTMLFormElement) || !form.classList.contains('search')) return;
-    const { text, clipped } = clipText(document.querySelector<HTMLInputElement>('#riot-id')?.value ?? '');
-    const region = document.querySelector<HTMLSelectElement>('#region')?.value ?? '';
-    post({ type: 'submit', text, region, clipped });
+    if (!(form instanceof HTMLFormElement) || !form.classList.contains(SEARCH_FORM_CLASS)) return;
+    const input = document.getElementById(RIOT_ID_INPUT);
+    const select = document.getElementById(REGION_SELECT);
+    const { text, clipped } = clipText(input instanceof HTMLInputElement ? input.value : '');
+    const region = select instanceof HTMLSelectElement ? select.value : '';
+    post({ type: SUBMIT_MESSAGE, text, region, clipped });
   });
 
   root.addEventListener('click', (event) => {
     const target = event.target;
     if (!(target instanceof Element)) return;
-    const actor = target.closest('[data-action]');
+    const actor = target.closest(`[${ACTION_ATTRIBUTE}]`);
     if (!actor || actor.hasAttribute('disabled') || actor.matches(':disabled')) return;
-    post({ type: 'click', action: actor.getAttribute('data-action') ?? '' });
+    post({ type: CLICK_MESSAGE, action: actor.getAttribute(ACTION_ATTRIBUTE) ?? '' });
   });
 
   // Load errors do not bubble, so they are caught on the way down.
@@ -204,8 +221,8 @@ function listen(root: HTMLElement): void {
       if (!(img instanceof HTMLImageElement)) return;
       if (isEmblem(img)) {
         // The block names its queue on the emblem and its tier on itself; native checks both.
-        const tier = img.closest('[data-tier]')?.getAttribute('data-tier') ?? '';
-        post({ type: 'emblemError', queue: img.getAttribute('data-emblem') ?? '', tier });
+        const tier = img.closest(`[${TIER_ATTRIBUTE}]`)?.getAttribute(TIER_ATTRIBUTE) ?? '';
+        post({ type: EMBLEM_ERROR_MESSAGE, queue: img.getAttribute(EMBLEM_ATTRIBUTE) ?? '', tier });
       } else {
         brokenImageSources.add(img.src);
         img.style.visibility = 'hidden';
@@ -218,5 +235,5 @@ function listen(root: HTMLElement): void {
 export function mountBridge(root: HTMLElement): void {
   window.quillmere = { render: createRenderer(root, watchFocusReturn(root)), store: storeValue };
   listen(root);
-  post({ type: 'ready', storedRegion: readStoredRegion() });
+  post({ type: READY_MESSAGE, storedRegion: readStoredRegion() });
 }

@@ -4,6 +4,9 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 
 const publicDir = process.env.QUILLMERE_PAGE_PUBLIC_DIR;
+// The build writes the bridge's copy of the page contract there (ui/PageContract.h).
+const generatedDir = process.env.QUILLMERE_GENERATED_DIR;
+if (!generatedDir) throw new Error('QUILLMERE_GENERATED_DIR is not set: build the page through CMake');
 
 export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
@@ -11,6 +14,7 @@ export default defineConfig({
   publicDir: publicDir || false,
   logLevel: 'warn',
   clearScreen: false,
+  resolve: { alias: { generated: generatedDir } },
   build: {
     outDir: process.env.QUILLMERE_PAGE_OUT_DIR || fileURLToPath(new URL('../../build/page', import.meta.url)),
     emptyOutDir: true,

@@ -4,6 +4,7 @@
 #include "rules/QueueVocabulary.h"
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
+#include "ui/PageContract.h"
 
 namespace quillmere {
 
@@ -76,11 +77,12 @@ Node itemSlots(const MatchSummary& match, const std::optional<std::string>& vers
 
 Node matchRow(const MatchSummary& match, const std::optional<std::string>& version, std::int64_t nowMs) {
   // Kept rows keep their images; the prefix keeps these keys apart from the form bars'.
-  return el("li",
-            {{"class", match.win.value_or(false) ? "match match-win" : "match match-loss"},
-             attributeIf(match.matchId.has_value(), "data-key", "match-" + match.matchId.value_or(""))},
-            championCell(match, version), resultCell(match, nowMs), kdaCell(match), csCell(match),
-            itemSlots(match, version));
+  return el(
+      "li",
+      {{"class", match.win.value_or(false) ? "match match-win" : "match match-loss"},
+       attributeIf(match.matchId.has_value(), page::kKeyAttribute, "match-" + match.matchId.value_or(""))},
+      championCell(match, version), resultCell(match, nowMs), kdaCell(match), csCell(match),
+      itemSlots(match, version));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rules/QueueVocabulary.h"
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
+#include "ui/PageContract.h"
 #include "ui/html/CssString.h"
 
 namespace quillmere {
@@ -44,7 +45,7 @@ Node refreshButton(bool refreshing) {
   return el("button",
             {{"class", "button profile-refresh"},
              {"type", "button"},
-             {"data-action", "refresh"},
+             {page::kActionAttribute, page::kRefreshAction},
              flag("disabled", refreshing)},
             refreshing ? "Updating…" : "Update");
 }
@@ -58,7 +59,7 @@ Node renderProfileHeader(const ProfileHeaderInputs& in, std::int64_t nowMs) {
   return el(
       "section",
       {{"class", splash ? "hero hero-splash" : "hero"},
-       {"data-tier", std::move(tier)},
+       {page::kTierAttribute, std::move(tier)},
        {"aria-labelledby", "player-name"},
        attributeIf(splash, "style",
                    splash ? "--splash: url(" + html::cssString(splashArtUrl(*in.mainChampion)) + ")" : "")},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/PageContract.h"
 #include "ui/PageMessage.h"
 
 namespace quillmere {
@@ -38,7 +39,7 @@ Node renderRankEmblem(const RankEmblemInputs& in) {
                     {"alt", label},
                     {"width", size},
                     {"height", size},
-                    {"data-emblem", std::string(page::emblemQueueKey(in.queue))}});
+                    {page::kEmblemAttribute, std::string(page::emblemQueueKey(in.queue))}});
 }
 
 } // namespace quillmere

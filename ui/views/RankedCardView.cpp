@@ -6,6 +6,7 @@
 
 #include "rules/MatchFigures.h"
 #include "rules/QueueVocabulary.h"
+#include "ui/PageContract.h"
 #include "ui/views/LpHistoryGraphView.h"
 #include "ui/views/RankEmblemView.h"
 
@@ -54,7 +55,7 @@ Node emblem(RankedQueue queue, const RankEntry* standing, bool failed) {
 
 Node queueBlock(RankedQueue queue, const RankEntry* standing, bool emblemFailed) {
   const bool soloDuo = queue == RankedQueue::SoloDuo;
-  return el("div", {{"class", "rank-block"}, {"data-tier", tierKey(standing)}},
+  return el("div", {{"class", "rank-block"}, {page::kTierAttribute, tierKey(standing)}},
             el("div", {{"class", "rank"}}, emblem(queue, standing, emblemFailed),
                el("div", {{"class", "rank-info"}},
                   el("h2", {{"class", "rank-queue"}}, rankedQueueLabel(rankedQueueType(queue))),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rules/MatchFigures.h"
+#include "ui/PageContract.h"
 
 namespace quillmere {
 
@@ -19,7 +20,7 @@ Node bar(const MatchSummary& match, std::size_t position, std::uint64_t searchNu
             {{"class", win ? "form-bar form-bar-win" : "form-bar form-bar-loss"},
              {"style", "--i: " + std::to_string(position)},
              {"title", std::string(win ? "Victory" : "Defeat") + " as " + match.championName.value_or("")},
-             attributeIf(match.matchId.has_value(), "data-key",
+             attributeIf(match.matchId.has_value(), page::kKeyAttribute,
                          "bar-" + std::to_string(searchNumber) + "-" + match.matchId.value_or(""))});
 }
 

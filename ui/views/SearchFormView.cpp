@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/SearchForm.h"
+#include "ui/PageContract.h"
 
 namespace quillmere {
 
@@ -25,18 +26,18 @@ Node regionSelect(const std::string& selectedRegion) {
         el("option", {{"value", std::string{region.value}}, flag("selected", region.value == selectedRegion)},
            region.label));
   }
-  return el("select", {{"id", "region"}, {"class", "search-region"}}, std::move(options));
+  return el("select", {{"id", page::kRegionSelect}, {"class", "search-region"}}, std::move(options));
 }
 
 } // namespace
 
 Node renderSearchForm(const SearchFormState& form, bool busy) {
   const bool invalid = form.validationMessage.has_value();
-  return el("form", {{"class", "search"}, flag("novalidate", true)},
+  return el("form", {{"class", page::kSearchFormClass}, flag("novalidate", true)},
             el("div", {{"class", "search-field"}},
-               el("label", {{"class", "visually-hidden"}, {"for", "riot-id"}}, "Riot ID"),
+               el("label", {{"class", "visually-hidden"}, {"for", page::kRiotIdInput}}, "Riot ID"),
                el("input", {{"type", "text"},
-                            {"id", "riot-id"},
+                            {"id", page::kRiotIdInput},
                             {"class", "search-input"},
                             {"placeholder", "Search a Riot ID, e.g. Vorin#KR1"},
                             {"autocomplete", "off"},
@@ -44,7 +45,7 @@ Node renderSearchForm(const SearchFormState& form, bool busy) {
                             {"value", form.text},
                             {"aria-invalid", invalid ? "true" : "false"},
                             attributeIf(invalid, "aria-describedby", kErrorId)}),
-               el("label", {{"class", "visually-hidden"}, {"for", "region"}}, "Region"),
+               el("label", {{"class", "visually-hidden"}, {"for", page::kRegionSelect}}, "Region"),
                regionSelect(form.region)),
             el("button", {{"class", "button button-primary"}, {"type", "submit"}, flag("disabled", busy)},
                "Search"),
