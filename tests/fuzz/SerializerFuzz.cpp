@@ -1,11 +1,14 @@
-// The serializer with any text, as a text node and as an attribute value. The markup must hold
-// exactly the element that was built, and reading its escapes back must give the text again.
+// The serializer with any text, as a text node, as an attribute value, and as a CSS string inside a
+// style attribute the way views place data in stylesheet values. The markup must hold exactly the
+// element that was built, and reading its escapes back must give the text again.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "ui/CssStringDecoder.h"
+#include "ui/html/CssString.h"
 #include "ui/html/Node.h"
 #include "ui/html/Serialize.h"
 
@@ -48,21 +51,30 @@ void consume(std::string_view& markup, std::string_view prefix) {
   markup.remove_prefix(prefix.size());
 }
 
+// The attribute value at the front of `markup`, up to its closing quote, which is taken off too.
+std::string_view attributeValue(std::string_view& markup) {
+  const std::size_t quote = markup.find('"');
+  require(quote != std::string_view::npos);
+  const std::string_view value = markup.substr(0, quote);
+  require(value.find_first_of("<>") == std::string_view::npos);
+  markup.remove_prefix(quote + 1);
+  return value;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string markup = serialize(el("p", {{"title", text}}, text));
+  const std::string style = "--splash: url(" + cssString(text) + ")";
+  const std::string markup = serialize(el("p", {{"title", text}, {"style", style}}, text));
 
-  // <p title="VALUE">TEXT</p>: the value ends at the first quote, the text at the first '<'.
+  // <p title="TITLE" style="STYLE">TEXT</p>: a value ends at the first quote, the text at the first '<'.
   std::string_view rest = markup;
   consume(rest, "<p title=\"");
-  const std::size_t quote = rest.find('"');
-  require(quote != std::string_view::npos);
-  const std::string_view value = rest.substr(0, quote);
-  require(value.find_first_of("<>") == std::string_view::npos);
-  rest.remove_prefix(quote);
-  consume(rest, "\">");
+  const std::string_view title = attributeValue(rest);
+  consume(rest, " style=\"");
+  const std::string_view styleValue = attributeValue(rest);
+  consume(rest, ">");
   const std::size_t tagOpen = rest.find('<');
   require(tagOpen != std::string_view::npos);
   const std::string_view content = rest.substr(0, tagOpen);
@@ -70,7 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rest.remove_prefix(tagOpen);
   require(rest == "</p>");
 
-  require(decodeEntities(value) == text);
+  require(decodeEntities(title) == text);
   require(decodeEntities(content) == text);
+
+  // The CSS string holds the text whole, NUL read as U+FFFD, and ends where it began.
+  const std::string styleText = decodeEntities(styleValue);
+  std::string_view css = styleText;
+  consume(css, "--splash: url(");
+  const auto decoded = quillmere::testing::decodeCssString(css);
+  require(decoded && decoded->rest == ")");
+  std::string expected;
+  for (char c : text) expected += c == '\0' ? std::string("<U+fffd>") : std::string(1, c);
+  require(decoded->value == expected);
   return 0;
 }
