@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "assets/AssetRequestHandler.h"
+#include "src/assets/AssetRequestHandler.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <unicode/ustring.h>
 
-#include "assets/PercentDecoding.h"
 #include "core/UriComponent.h"
+#include "src/assets/PercentDecoding.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "core/Records.h"
 #include "core/StatsClient.h"
-#include "support/ManualTime.h"
-#include "support/RunTask.h"
+#include "tests/support/ManualTime.h"
+#include "tests/support/RunTask.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/CssStringDecoder.h"
+#include "tests/ui/CssStringDecoder.h"
 #include "ui/html/CssString.h"
 #include "ui/html/Node.h"
 #include "ui/html/Serialize.h"
