@@ -281,7 +281,9 @@ describe('the main window', () => {
       window.seen = [];
       addEventListener('keydown', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + event.key), true);
       addEventListener('wheel', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + 'wheel'), true);
-      document.getElementById('typed').focus();`);
+      // Focus without scrolling to the field: the page must start at its top.
+      document.getElementById('typed').focus({ preventScroll: true });
+      scrollTo(0, 0);`);
     const page = () =>
       driver.executeScript(`
         return { width: innerWidth, scrolled: scrollY > 0, typed: document.getElementById('typed').value };`);
