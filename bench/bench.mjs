@@ -20,7 +20,6 @@ const HEADING_COLOUR = 'e3ecf1'; // the idle heading's text colour
 const MEMORY_DELAY_MS = 3000;
 const SETTLE_MS = 2000; // images of a loaded player arrive after its view
 const IDLE_CPU_MS = Number(process.env.QUILLMERE_BENCH_IDLE_MS ?? 10000);
-const TICKS_PER_SECOND = 100;
 
 const programs = {
   app: join(build, 'src/quillmere'),
@@ -72,25 +71,33 @@ async function memoryOf(root) {
   return { pss: pss / 1024, uss: uss / 1024 }; // MiB
 }
 
-async function cpuTicksOf(root) {
-  let ticks = 0;
+// Time on a CPU of every live thread of the tree, in nanoseconds: the clock ticks of
+// /proc/<pid>/stat are 10 ms, as coarse as the whole figure. A thread that ends during the window
+// takes its share with it; an idle tree starts and ends none.
+async function cpuNanosOf(root) {
+  let nanos = 0;
   for (const pid of await processTree(root)) {
+    let tasks = [];
     try {
-      const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      // utime, stime, cutime, cstime (fields 14 to 17 of the whole line)
-      ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+      tasks = await readdir(`/proc/${pid}/task`);
     } catch {
-      // gone meanwhile
+      continue; // gone meanwhile
+    }
+    for (const tid of tasks) {
+      try {
+        nanos += Number((await readFile(`/proc/${pid}/task/${tid}/schedstat`, 'utf8')).split(' ')[0]);
+      } catch {
+        // gone meanwhile
+      }
     }
   }
-  return ticks;
+  return nanos;
 }
 
 async function idleCpuMs(root) {
-  const before = await cpuTicksOf(root);
+  const before = await cpuNanosOf(root);
   await sleep(IDLE_CPU_MS);
-  return ((await cpuTicksOf(root)) - before) * (1000 / TICKS_PER_SECOND);
+  return ((await cpuNanosOf(root)) - before) / 1e6;
 }
 
 // A launched program under the probe: its output lines, and waiting for one of them.
@@ -338,7 +345,7 @@ function printTable(results, names, meta) {
     ['Launch to first paint (ms)', 'paint', 0],
     ['Idle PSS, process tree (MiB)', 'pss', 1],
     ['Idle USS, process tree (MiB)', 'uss', 1],
-    ['Idle CPU over 10 s, tree (ms)', 'cpu', 0],
+    ['Idle CPU over 10 s, tree (ms)', 'cpu', 1],
   ];
   console.log(`\nQuillmere benchmark: ${meta.rounds} interleaved rounds (app, bare window, Chromium) after a warm-up`);
   console.log(`Machine: ${meta.cores} cores; load average ${meta.loadBefore} before, ${meta.loadAfter} after\n`);
@@ -391,7 +398,7 @@ function printTable(results, names, meta) {
     console.log(
       `${col(name, 30)} paint ${col(cell(pick(runs, 'paint'), 0), 18)} (x${ratio(pick(runs, 'paint'), pick(bare, 'paint'))} bare)` +
         ` PSS ${col(cell(pick(runs, 'pss'), 1), 20)} (x${ratio(pick(runs, 'pss'), pick(bare, 'pss'))})` +
-        ` USS ${cell(pick(runs, 'uss'), 1)} CPU ${cell(pick(runs, 'cpu'), 0)}` +
+        ` USS ${cell(pick(runs, 'uss'), 1)} CPU ${cell(pick(runs, 'cpu'), 1)}` +
         ` loaded ${cell(runs.map((run) => run.loaded?.total), 2)} update ${cell(runs.map((run) => run.update?.total), 2)}`,
     );
   }

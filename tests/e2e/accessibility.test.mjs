@@ -6,9 +6,9 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { By, Key } from 'selenium-webdriver';
+import { Key } from 'selenium-webdriver';
 
-import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 const AXE_VERSION = '4.14.1';
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -20,20 +20,11 @@ const FIELD_FOCUS = { borderColor: WIN, boxShadow: 'rgba(63, 208, 184, 0.15) 0px
 let service;
 let home;
 let app;
-const script = (source, ...args) => app.driver.executeScript(source, ...args);
-const text = (css) => script('return document.querySelector(arguments[0])?.textContent ?? null', css);
-const waitForText = (css, expected, timeout) =>
-  waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
+const { script, text, waitForText, search } = pageActions(() => app);
 
 // The request targets the stand-in service has answered so far.
 async function requestsSeen() {
   return (await fetch(`${service.url}/__requests`)).json();
-}
-
-async function search(riotId) {
-  const input = await app.driver.findElement(By.css('#riot-id'));
-  await input.clear();
-  await input.sendKeys(riotId, Key.ENTER);
 }
 
 before(async () => {

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Builder } from 'selenium-webdriver';
+import { Builder, By, Key } from 'selenium-webdriver';
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -41,6 +41,21 @@ export async function waitFor(condition, { timeout = 15000, interval = 50, messa
     }
     await new Promise((done) => setTimeout(done, interval));
   }
+}
+
+// Reading and driving the page of the app that `currentApp()` gives at the time of the call:
+// a script's value, an element's text, waiting for a text, and a search typed as a user would.
+export function pageActions(currentApp) {
+  const script = (source, ...args) => currentApp().driver.executeScript(source, ...args);
+  const text = (css) => script('return document.querySelector(arguments[0])?.textContent ?? null', css);
+  const waitForText = (css, expected, timeout) =>
+    waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
+  const search = async (riotId) => {
+    const input = await currentApp().driver.findElement(By.css('#riot-id'));
+    await input.clear();
+    await input.sendKeys(riotId, Key.ENTER);
+  };
+  return { script, text, waitForText, search };
 }
 
 export async function freePort() {

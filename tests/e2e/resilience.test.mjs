@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { STAND_IN_PORT, makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { STAND_IN_PORT, makeProfileHome, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 const FORMAT_MESSAGE = 'Enter a Riot ID as Name#TAG, for example Vorin#KR1.';
 const run = promisify(execFile);
@@ -36,19 +36,8 @@ async function quitSharedApp() {
   app = undefined;
 }
 
-const script = (source, ...args) => app.driver.executeScript(source, ...args);
-const text = (css) => script('return document.querySelector(arguments[0])?.textContent ?? null', css);
+const { script, text, waitForText, search } = pageActions(() => app);
 const valueOf = (css) => script('return document.querySelector(arguments[0])?.value ?? null', css);
-
-async function waitForText(css, expected, timeout) {
-  await waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
-}
-
-async function search(riotId) {
-  const input = await app.driver.findElement(By.css('#riot-id'));
-  await input.clear();
-  await input.sendKeys(riotId, Key.ENTER);
-}
 
 // A server outside the private origin that counts what reaches it.
 async function startRecordingServer() {

@@ -160,6 +160,30 @@ describe('the main window', () => {
     assert.ok(fonts.loaded.includes('Barlow'), `loaded faces: ${fonts.loaded}`);
   });
 
+  test('loads every Latin face once the idle screen is up, and no face of another script', async () => {
+    const coversLetterA = (range) =>
+      range.split(',').some((part) => {
+        const [from, to = from] = part.trim().replace(/^U\+/i, '').split('-');
+        const low = parseInt(from.replaceAll('?', '0'), 16);
+        const high = parseInt(to.replaceAll('?', 'F'), 16);
+        return low <= 0x41 && 0x41 <= high;
+      });
+    const faces = await waitFor(
+      async () => {
+        const all = await app.driver.executeScript(
+          `return [...document.fonts].map((face) => ({ name: face.family + ' ' + face.weight, range: face.unicodeRange, status: face.status }));`,
+        );
+        const latin = all.filter((face) => coversLetterA(face.range));
+        return latin.every((face) => face.status === 'loaded') && all;
+      },
+      { message: 'every Latin face to load' },
+    );
+    const latin = faces.filter((face) => coversLetterA(face.range));
+    assert.equal(latin.length, 7, `Latin faces: ${latin.map((face) => face.name)}`);
+    const others = faces.filter((face) => !coversLetterA(face.range) && face.status !== 'unloaded');
+    assert.deepEqual(others, [], 'faces of other scripts load only for a text that needs them');
+  });
+
   test('answers every request of the private origin from the asset store', async () => {
     const { driver } = app;
     const answers = await driver.executeAsyncScript(`

@@ -7,9 +7,9 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
-import { makeProfileHome, measureInFrame, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, measureInFrame, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 const WIN = 'rgb(63, 208, 184)';
 const LOSS = 'rgb(224, 106, 133)';
@@ -45,16 +45,7 @@ const GRADE_COLOURS = {
 let service;
 let home;
 let app;
-const script = (source, ...args) => app.driver.executeScript(source, ...args);
-const text = (css) => script('return document.querySelector(arguments[0])?.textContent ?? null', css);
-const waitForText = (css, expected, timeout) =>
-  waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
-
-async function search(riotId) {
-  const input = await app.driver.findElement(By.css('#riot-id'));
-  await input.clear();
-  await input.sendKeys(riotId, Key.ENTER);
-}
+const { script, text, waitForText, search } = pageActions(() => app);
 
 // Computed styles of the live page, read in one pass once the elements have no
 // transition or animation left that ever ends: the engine may draw an

@@ -1,0 +1,35 @@
+// The idle screen uses few of the typefaces' faces, and the others stay off its critical path. Once
+// it is on screen they are fetched and decoded, so the first player view does not pay for them:
+// decoding them then costs that view about a third of its first layout.
+
+// How long after the document's load event: well past its first paint, well before anyone has
+// typed a Riot ID.
+const DELAY_AFTER_LOAD_MS = 250;
+const LETTER_A = 0x41;
+
+// Whether a CSS unicode-range ("U+0-FF, U+131, U+4??") covers the code point.
+function unicodeRangeCovers(unicodeRange: string, codePoint: number): boolean {
+  return unicodeRange.split(',').some((part) => {
+    const match = /^\s*U\+([0-9A-F?]{1,6})(?:-([0-9A-F]{1,6}))?\s*$/i.exec(part);
+    if (!match) return false;
+    const [, start, end] = match;
+    const from = parseInt(start.replace(/\?/g, '0'), 16);
+    const to = parseInt(end ?? start.replace(/\?/g, 'F'), 16);
+    return from <= codePoint && codePoint <= to;
+  });
+}
+
+// Loads the Latin faces not loaded yet; the other scripts' faces load if a text needs them.
+function loadLatinFaces(): void {
+  for (const face of document.fonts) {
+    if (face.status === 'unloaded' && unicodeRangeCovers(face.unicodeRange, LETTER_A)) {
+      face.load().catch(() => {
+        // A face that fails to load falls back as it would have on first use.
+      });
+    }
+  }
+}
+
+export function warmFontsAfterLoad(): void {
+  window.addEventListener('load', () => setTimeout(loadLatinFaces, DELAY_AFTER_LOAD_MS), { once: true });
+}
