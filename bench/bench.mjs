@@ -244,16 +244,26 @@ async function runOnce(contender, target) {
       result.assetRequests = assets.length;
       result.assetMs = assets.reduce((sum, line) => sum + Number(/us=(\d+)/.exec(line)[1]), 0) / 1000;
 
+      // Idle on the same screen as the others first, then with a player loaded.
+      await sleep(SETTLE_MS);
+      result.cpu = await idleCpuMs(pid);
+
       let from = launch.lines.length;
       process.kill(pid, 'SIGUSR1'); // search the bench player
       result.loaded = parseRender(await launch.waitLine(renderLine, 30000, from));
       await sleep(SETTLE_MS);
-      result.cpu = await idleCpuMs(pid);
+      result.cpuLoaded = await idleCpuMs(pid);
 
       from = launch.lines.length;
       process.kill(pid, 'SIGUSR2'); // update it: the service adds one match
       await launch.waitLine((line) => line.includes(' refreshing=1 '), 30000, from);
       result.update = parseRender(await launch.waitLine(renderLine, 30000, from));
+
+      // The same search again: the view drawn anew by an engine that has drawn it once.
+      await sleep(SETTLE_MS);
+      from = launch.lines.length;
+      process.kill(pid, 'SIGUSR1');
+      result.again = parseRender(await launch.waitLine(renderLine, 30000, from));
     } else {
       await sleep(SETTLE_MS);
       result.cpu = await idleCpuMs(pid);
@@ -346,6 +356,7 @@ function printTable(results, names, meta) {
     ['Idle PSS, process tree (MiB)', 'pss', 1],
     ['Idle USS, process tree (MiB)', 'uss', 1],
     ['Idle CPU over 10 s, tree (ms)', 'cpu', 1],
+    ['  the same, a player loaded', 'cpuLoaded', 1],
   ];
   console.log(`\nQuillmere benchmark: ${meta.rounds} interleaved rounds (app, bare window, Chromium) after a warm-up`);
   console.log(`Machine: ${meta.cores} cores; load average ${meta.loadBefore} before, ${meta.loadAfter} after\n`);
@@ -360,9 +371,12 @@ function printTable(results, names, meta) {
         ratio(pick(app, key), pick(chromium, key)),
     );
   }
-  console.log(`  (idle CPU: the app with a loaded player; the others on the idle screen)\n`);
+  console.log(`  (idle CPU: every contender on the idle screen; then the app with a player on screen)\n`);
 
-  console.log(col('Redraws of the app (ms)', 34) + col('loaded view, 20 matches', 26) + 'update, one new match');
+  console.log(
+    col('Redraws of the app (ms)', 34) + col('loaded view, 20 matches', 26) + col('update, one new match', 26) +
+      'loaded view again',
+  );
   const parts = [
     ['native render + serialize', 'native'],
     ['bridge call', 'bridge'],
@@ -373,10 +387,11 @@ function printTable(results, names, meta) {
   for (const [label, key] of parts) {
     console.log(
       col(`  ${label}`, 34) + col(cell(app.map((run) => run.loaded?.[key]), 2), 26) +
-        cell(app.map((run) => run.update?.[key]), 2),
+        col(cell(app.map((run) => run.update?.[key]), 2), 26) + cell(app.map((run) => run.again?.[key]), 2),
     );
   }
-  const clocks = new Set(app.flatMap((run) => [run.loaded?.clock, run.update?.clock]));
+  console.log('  (the first view after launch; the Update; the same search again in the same app)');
+  const clocks = new Set(app.flatMap((run) => [run.loaded?.clock, run.update?.clock, run.again?.clock]));
   if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
   console.log(
     `\nAsset serving from the store, idle start: ${cell(pick(app, 'assetRequests'), 0)} requests, ` +
