@@ -374,17 +374,19 @@ describe('the process', () => {
         const found = await quillmereWindows();
         return found.length === 1 && found;
       }, { message: 'the window to appear' });
-      // The header bar's close button sits at its right end. The pointer comes
-      // from outside the window each time, so the button sees it enter.
-      const button = [window.x + window.width - 30, window.y + 25];
-      const outside = [window.x + window.width + 20, window.y + window.height + 20];
       await waitFor(async () => (await screenPixel(window.x + 300, window.y + 20)) === '#07111A', {
         message: 'the header bar to be drawn',
       });
       await waitFor(async () => {
+        // Where the window is now: on a busy machine it can still be taking its final size.
+        const [current = window] = await quillmereWindows();
+        // The header bar's close button sits at its right end. The pointer comes
+        // from outside the window each time, so the button sees it enter.
+        const button = [current.x + current.width - 30, current.y + 25];
+        const outside = [current.x + current.width + 20, current.y + current.height + 20];
         await run('xdotool', ['mousemove', ...outside.map(String), 'mousemove', ...button.map(String), 'click', '1']);
         return child.exitCode !== null || child.signalCode !== null;
-      }, { interval: 500, message: 'the close button to end the app' });
+      }, { interval: 500, timeout: 30000, message: 'the close button to end the app' });
       const { code, signal, output } = await ended;
       assert.equal(signal, null);
       assert.equal(code, 0);

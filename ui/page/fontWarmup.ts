@@ -1,10 +1,10 @@
 // The idle screen uses few of the typefaces' faces, and the others stay off its critical path. Once
 // it is on screen they are fetched and decoded, so the first player view does not pay for them:
-// decoding them then costs that view about a third of its first layout.
+// decoding them then cost that view about a quarter of its first layout.
 
-// How long after the document's load event: well past its first paint, well before anyone has
+// How long after the first drawing lands in the page: past its paint, and well before anyone has
 // typed a Riot ID.
-const DELAY_AFTER_LOAD_MS = 250;
+const DELAY_AFTER_FIRST_DRAWING_MS = 250;
 const LETTER_A = 0x41;
 
 // Whether a CSS unicode-range ("U+0-FF, U+131, U+4??") covers the code point.
@@ -30,6 +30,10 @@ function loadLatinFaces(): void {
   }
 }
 
-export function warmFontsAfterLoad(): void {
-  window.addEventListener('load', () => setTimeout(loadLatinFaces, DELAY_AFTER_LOAD_MS), { once: true });
+export function warmFontsAfterFirstDrawing(root: HTMLElement): void {
+  const firstDrawing = new MutationObserver(() => {
+    firstDrawing.disconnect();
+    setTimeout(loadLatinFaces, DELAY_AFTER_FIRST_DRAWING_MS);
+  });
+  firstDrawing.observe(root, { childList: true });
 }
