@@ -71,11 +71,10 @@ async function memoryOf(root) {
   return { pss: pss / 1024, uss: uss / 1024 }; // MiB
 }
 
-// Time on a CPU of every live thread of the tree, in nanoseconds: the clock ticks of
-// /proc/<pid>/stat are 10 ms, as coarse as the whole figure. A thread that ends during the window
-// takes its share with it; an idle tree starts and ends none.
-async function cpuNanosOf(root) {
-  let nanos = 0;
+// Time on a CPU of every live thread of the tree, in nanoseconds by thread id: the clock ticks of
+// /proc/<pid>/stat are 10 ms, as coarse as the whole figure.
+async function cpuNanosByThread(root) {
+  const nanos = new Map();
   for (const pid of await processTree(root)) {
     let tasks = [];
     try {
@@ -85,7 +84,7 @@ async function cpuNanosOf(root) {
     }
     for (const tid of tasks) {
       try {
-        nanos += Number((await readFile(`/proc/${pid}/task/${tid}/schedstat`, 'utf8')).split(' ')[0]);
+        nanos.set(tid, Number((await readFile(`/proc/${pid}/task/${tid}/schedstat`, 'utf8')).split(' ')[0]));
       } catch {
         // gone meanwhile
       }
@@ -94,10 +93,14 @@ async function cpuNanosOf(root) {
   return nanos;
 }
 
+// What each thread alive at the end used in the window (all of it for a thread started in it). A
+// thread that ends during the window takes its share with it; an idle tree starts and ends few.
 async function idleCpuMs(root) {
-  const before = await cpuNanosOf(root);
+  const before = await cpuNanosByThread(root);
   await sleep(IDLE_CPU_MS);
-  return ((await cpuNanosOf(root)) - before) / 1e6;
+  let used = 0;
+  for (const [tid, nanos] of await cpuNanosByThread(root)) used += nanos - (before.get(tid) ?? 0);
+  return used / 1e6;
 }
 
 // A launched program under the probe: its output lines, and waiting for one of them.
