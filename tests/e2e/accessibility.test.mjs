@@ -20,7 +20,7 @@ const FIELD_FOCUS = { borderColor: WIN, boxShadow: 'rgba(63, 208, 184, 0.15) 0px
 let service;
 let home;
 let app;
-const { script, text, waitForText, search } = pageActions(() => app);
+const { script, text, waitForText, search } = pageActions(() => app.driver);
 
 // The request targets the stand-in service has answered so far.
 async function requestsSeen() {

@@ -43,15 +43,15 @@ export async function waitFor(condition, { timeout = 15000, interval = 50, messa
   }
 }
 
-// Reading and driving the page of the app that `currentApp()` gives at the time of the call:
-// a script's value, an element's text, waiting for a text, and a search typed as a user would.
-export function pageActions(currentApp) {
-  const script = (source, ...args) => currentApp().driver.executeScript(source, ...args);
+// Reading and driving the page behind the driver that `currentDriver()` gives at the time of the
+// call: a script's value, an element's text, waiting for a text, and a search typed as a user would.
+export function pageActions(currentDriver) {
+  const script = (source, ...args) => currentDriver().executeScript(source, ...args);
   const text = (css) => script('return document.querySelector(arguments[0])?.textContent ?? null', css);
   const waitForText = (css, expected, timeout) =>
     waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
   const search = async (riotId) => {
-    const input = await currentApp().driver.findElement(By.css('#riot-id'));
+    const input = await currentDriver().findElement(By.css('#riot-id'));
     await input.clear();
     await input.sendKeys(riotId, Key.ENTER);
   };

@@ -9,6 +9,7 @@ import {
   drawingAfterMessages,
   makeProfileHome,
   measureInFrame,
+  pageActions,
   removeProfileHome,
   startApp,
   startStandIn,
@@ -36,19 +37,12 @@ let fresh = 0;
 const freshName = (base) => `${base}${process.pid}x${++fresh}`;
 
 function page(driver) {
-  const find = (css) => driver.findElement(By.css(css));
-  const text = (css) => driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? null`, css);
+  const { text, search, waitForText } = pageActions(() => driver);
   return {
-    find,
+    find: (css) => driver.findElement(By.css(css)),
     text,
-    async search(riotId) {
-      const input = await find('#riot-id');
-      await input.clear();
-      await input.sendKeys(riotId, Key.ENTER);
-    },
-    waitForText(css, expected, timeout) {
-      return waitFor(async () => (await text(css)) === expected, { timeout, message: `${css} to read "${expected}"` });
-    },
+    search,
+    waitForText,
     searchDisabled: () => driver.executeScript(`return document.querySelector('button[type=submit]').disabled`),
   };
 }

@@ -6,9 +6,9 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
-import { makeProfileHome, measureInFrame, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, measureInFrame, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 let service;
 before(async () => {
@@ -19,14 +19,10 @@ after(async () => {
 });
 
 function page(driver) {
-  const run = (script, ...args) => driver.executeScript(script, ...args);
+  const { script: run, search } = pageActions(() => driver);
   return {
     run,
-    async search(riotId) {
-      const input = await driver.findElement(By.css('#riot-id'));
-      await input.clear();
-      await input.sendKeys(riotId, Key.ENTER);
-    },
+    search,
     // Waits until the player is shown with its twenty match rows.
     async waitForPlayer(riotId) {
       await waitFor(

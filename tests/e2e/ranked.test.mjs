@@ -3,9 +3,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 
-import { makeProfileHome, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { makeProfileHome, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
 
 let service;
 before(async () => {
@@ -18,13 +18,10 @@ after(async () => {
 describe('the ranked card', () => {
   let home;
   let app;
-  const script = (source, ...args) => app.driver.executeScript(source, ...args);
-  const text = (css) => script(`return document.querySelector(arguments[0])?.textContent ?? null`, css);
+  const { script, text, search } = pageActions(() => app.driver);
 
   async function show(riotId) {
-    const input = await app.driver.findElement(By.css('#riot-id'));
-    await input.clear();
-    await input.sendKeys(riotId, Key.ENTER);
+    await search(riotId);
     await waitFor(async () => (await text('.player-name')) === riotId, { message: `${riotId} to be shown` });
   }
 

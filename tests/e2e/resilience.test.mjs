@@ -36,7 +36,7 @@ async function quitSharedApp() {
   app = undefined;
 }
 
-const { script, text, waitForText, search } = pageActions(() => app);
+const { script, text, waitForText, search } = pageActions(() => app.driver);
 const valueOf = (css) => script('return document.querySelector(arguments[0])?.value ?? null', css);
 
 // A server outside the private origin that counts what reaches it.

@@ -45,7 +45,7 @@ const GRADE_COLOURS = {
 let service;
 let home;
 let app;
-const { script, text, waitForText, search } = pageActions(() => app);
+const { script, text, waitForText, search } = pageActions(() => app.driver);
 
 // Computed styles of the live page, read in one pass once the elements have no
 // transition or animation left that ever ends: the engine may draw an
