@@ -54,7 +54,8 @@ template <typename Int> std::optional<Int> decimal(std::string_view text, std::s
 Api::Api(Store& store, Clock& clock, std::function<void()> jobQueued, ApiSettings settings)
     : store_(store), clock_(clock), jobQueued_(std::move(jobQueued)), settings_(settings) {}
 
-ApiReply Api::handle(std::string_view method, std::string_view rawTarget) {
+ApiReply Api::handle(std::string_view method, std::string_view rawTarget, std::string_view client) {
+  (void)client;
   try {
     return route(method, rawTarget);
   } catch (const StoreUnavailable& e) {

@@ -1,6 +1,6 @@
 #pragma once
 // The service's endpoints, apart from HTTP: a method and a raw target in,
-// a status and a JSON body out.
+// a status and a JSON body out, for one client address.
 //
 //   GET  /v1/players/{region}/{gameName}/{tagLine}  PlayerProfile, or 202 JobTicket
 //   GET  /v1/jobs/{jobId}                           JobStatus
@@ -34,7 +34,8 @@ public:
   // `jobQueued` is told whenever a new job enters the queue.
   Api(Store& store, Clock& clock, std::function<void()> jobQueued, ApiSettings settings = {});
 
-  [[nodiscard]] ApiReply handle(std::string_view method, std::string_view rawTarget);
+  // `client` is the peer's address, the key of per-client bounds.
+  [[nodiscard]] ApiReply handle(std::string_view method, std::string_view rawTarget, std::string_view client);
 
 private:
   [[nodiscard]] ApiReply route(std::string_view method, std::string_view rawTarget);

@@ -37,7 +37,7 @@ HttpServer::HttpServer(Api& api, int threads) : server_(std::make_unique<httplib
   // body waits for the client's delayed ACK (about 40 ms on Linux) every time.
   server_->set_tcp_nodelay(true);
   const auto handle = [&api](const httplib::Request& request, httplib::Response& response) {
-    const ApiReply reply = api.handle(request.method, request.target);
+    const ApiReply reply = api.handle(request.method, request.target, request.remote_addr);
     response.status = reply.status;
     response.set_content(dumpJson(reply.body), "application/json");
   };
