@@ -90,6 +90,7 @@ ApiReply Api::lookup(const std::string& region, const std::string& gameName, con
   if (!validNamePart(gameName, kMaxGameName) || !validNamePart(tagLine, kMaxTagLine))
     return error(400, "INVALID_RIOT_ID", "The Riot ID is not valid.");
   const RiotId id{gameName, tagLine};
+  if (auto unusable = riotUnusable()) return *unusable;
 
   // Taken before looking: a job that ends after this already answers us.
   const TimeMs now = clock_.now();
@@ -99,6 +100,13 @@ ApiReply Api::lookup(const std::string& region, const std::string& gameName, con
   const auto queued = store_.enqueueJob(JobRequest::lookup(region, id), now);
   if (queued.created) jobQueued_();
   return {202, jobTicketJson(queued.jobId)};
+}
+
+std::optional<ApiReply> Api::riotUnusable() {
+  if (!riotKey_) return std::nullopt;
+  const auto problem = riotKey_->current().problem;
+  if (!problem) return std::nullopt;
+  return error(503, problem->code, problem->message);
 }
 
 ApiReply Api::job(const std::string& id) {
@@ -125,6 +133,7 @@ ApiReply Api::matches(const std::string& puuid, const std::string& query) {
 
 ApiReply Api::refresh(const std::string& puuid) {
   if (!validPuuid(puuid)) return error(400, "INVALID_PUUID", "The player id is not valid.");
+  if (auto unusable = riotUnusable()) return *unusable;
   const auto player = store_.findPlayerByPuuid(puuid);
   if (!player) return unknownPuuid();
   const auto queued = store_.enqueueJob(JobRequest::refresh(player->region, puuid), clock_.now());

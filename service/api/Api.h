@@ -9,12 +9,14 @@
 //   GET  /health
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "model/Clock.h"
+#include "riot/RiotKey.h"
 #include "store/Store.h"
 
 namespace quillmere::service {
@@ -37,7 +39,12 @@ public:
   // `client` is the peer's address, the key of per-client bounds.
   [[nodiscard]] ApiReply handle(std::string_view method, std::string_view rawTarget, std::string_view client);
 
+  // While this key is missing or refused, lookups and refreshes are answered
+  // at once with what to do, instead of queueing a job that cannot succeed.
+  void requireRiotKey(RiotKey& key) { riotKey_ = &key; }
+
 private:
+  [[nodiscard]] std::optional<ApiReply> riotUnusable();
   [[nodiscard]] ApiReply route(std::string_view method, std::string_view rawTarget);
   [[nodiscard]] ApiReply lookup(const std::string& region, const std::string& gameName,
                                 const std::string& tagLine);
@@ -50,6 +57,7 @@ private:
   Clock& clock_;
   std::function<void()> jobQueued_;
   ApiSettings settings_;
+  RiotKey* riotKey_ = nullptr;
 };
 
 } // namespace quillmere::service

@@ -37,6 +37,7 @@ Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
       settings_.workers);
   api_ = std::make_unique<Api>(
       *store_, clock_, [this] { workers_->wake(); }, settings_.api);
+  if (!settings_.riot.watchedKeyFile.empty()) api_->requireRiotKey(riot_->key());
   http_ = std::make_unique<HttpServer>(*api_);
   const auto bound = http_->bind(settings_.listen, settings_.port);
   if (!bound)

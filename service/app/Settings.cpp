@@ -1,8 +1,13 @@
 #include "app/Settings.h"
 
+#include "app/UserFolders.h"
+#include "riot/RiotKey.h"
+
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace quillmere::service {
 namespace {
@@ -17,15 +22,6 @@ std::string_view trimmed(std::string_view text) {
          (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   return text;
-}
-
-// A key goes into a request header: only visible ASCII, so that it cannot
-// add a header of its own.
-bool plausibleKey(std::string_view key) {
-  if (key.empty() || key.size() > 200) return false;
-  for (char c : key)
-    if (c < 0x21 || c > 0x7E) return false;
-  return true;
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -58,12 +54,25 @@ std::optional<std::map<std::string, std::string>> configLines(std::string_view t
 
 } // namespace
 
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 std::string usage() {
-  return "usage: quillmere-service [--config FILE] [--db FILE] [--listen ADDRESS] [--port N]\n"
+  return "usage: quillmere-service [--personal] [--config FILE] [--db FILE] [--listen ADDRESS] [--port N]\n"
          "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
          "                         [--lease-seconds N]\n"
+         "       quillmere-service set-key\n"
+         "       quillmere-service check-key [--riot-base-url URL]\n"
          "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
-         "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n";
+         "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n"
+         "--personal serves one user: the database in $XDG_DATA_HOME/quillmere/, and unless\n"
+         "given otherwise the key stored by set-key ($XDG_CONFIG_HOME/quillmere/riot.key),\n"
+         "read again whenever it changes.\n";
 }
 
 std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources) {
@@ -71,11 +80,16 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
       "config",        "db",      "listen",   "port",         "riot-key-file",
       "riot-base-url", "workers", "riot-key", "lease-seconds"};
   std::map<std::string, std::string> options;
+  bool personal = false;
   const auto& args = sources.arguments;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const std::string name = arg.starts_with("--") ? arg.substr(2) : "";
     if (name == "riot-key") return "the key is not taken from the command line; use --riot-key-file";
+    if (name == "personal") {
+      personal = true;
+      continue;
+    }
     if (name.empty() || std::find(kNames.begin(), kNames.end(), name) == kNames.end())
       return "unknown option " + arg;
     if (i + 1 >= args.size()) return "option " + arg + " needs a value";
@@ -101,6 +115,12 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
   };
 
   ServiceSettings settings;
+  settings.personal = personal;
+  if (personal) {
+    const auto database = personalDatabase(sources.environment);
+    if (!database) return "cannot tell the user's data folder: HOME is not set";
+    settings.database = database->string();
+  }
   if (auto db = setting("db")) settings.database = *db;
   if (auto listen = setting("listen")) settings.listen = *listen;
   if (auto port = setting("port")) {
@@ -132,14 +152,20 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
   } else {
     key = sources.environment(kKeyVariable);
   }
+  if (!key && !keyFile && personal) {
+    const auto stored = personalKeyFile(sources.environment);
+    if (!stored) return "cannot tell the user's configuration folder: HOME is not set";
+    settings.riot.watchedKeyFile = stored->string();
+    return settings;
+  }
   if (keyFile) {
     key = sources.readFile(*keyFile);
     if (!key) return "cannot read the key file " + *keyFile;
   }
   if (!key) return "no Riot API key: give --riot-key-file or set QUILLMERE_RIOT_KEY";
-  const auto cleanKey = trimmed(*key);
-  if (!plausibleKey(cleanKey)) return "the Riot API key is empty or holds characters a key never has";
-  settings.riot.apiKey = std::string(cleanKey);
+  const auto usable = cleanKey(*key);
+  if (!usable) return "the Riot API key is empty or holds characters a key never has";
+  settings.riot.apiKey = *usable;
   return settings;
 }
 

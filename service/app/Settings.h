@@ -16,6 +16,7 @@
 namespace quillmere::service {
 
 struct ServiceSettings {
+  bool personal = false; // one user's own service: their folders, their key file
   std::string database = "quillmere.db";
   std::string listen = "127.0.0.1";
   int port = 8080;
@@ -34,5 +35,8 @@ struct SettingsSources {
 [[nodiscard]] std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources);
 
 [[nodiscard]] std::string usage();
+
+// A file's whole content; nothing when it cannot be read.
+[[nodiscard]] std::optional<std::string> readWholeFile(const std::string& path);
 
 } // namespace quillmere::service

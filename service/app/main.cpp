@@ -1,37 +1,52 @@
 // quillmere-service: the statistics service over Riot's API.
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include <pthread.h>
 
+#include "app/KeyCommands.h"
 #include "app/Service.h"
 #include "model/Log.h"
 #include "store/OpenStore.h"
 
 namespace {
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::optional<std::string> environment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The personal service's database folder holds one user's data: theirs alone.
+void makeDataFolder(const std::string& database) {
+  const auto folder = std::filesystem::path(database).parent_path();
+  if (folder.empty() || std::filesystem::exists(folder)) return;
+  std::filesystem::create_directories(folder.parent_path());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot make the data folder " + folder.string());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   using namespace quillmere::service;
-  const auto read = readSettings({std::vector<std::string>(argv + 1, argv + argc), environment, readFile});
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && (arguments[0] == "set-key" || arguments[0] == "check-key")) {
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    try {
+      return arguments[0] == "set-key" ? setKeyCommand(rest, environment)
+                                       : checkKeyCommand(rest, environment);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "quillmere-service %s: %s\n", arguments[0].c_str(), error.what());
+      return 2;
+    }
+  }
+
+  const auto read = readSettings({arguments, environment, readWholeFile});
   if (const auto* problem = std::get_if<std::string>(&read)) {
     std::fprintf(stderr, "quillmere-service: %s\n%s", problem->c_str(), usage().c_str());
     return 2;
@@ -48,6 +63,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   try {
+    if (settings.personal) makeDataFolder(settings.database);
     Service service(settings);
     service.start();
     logLine("listening on http://" + settings.listen + ":" + std::to_string(service.port()) +

@@ -1,6 +1,10 @@
 #include "model/Log.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -41,7 +45,31 @@ std::string withoutSecret(std::string_view text, const std::string& secret) {
   return clean;
 }
 
+// systemd names the stream it reads as "device:inode" in JOURNAL_STREAM;
+// only when standard error is that stream does a line start with its
+// priority, which the journal then files it under.
+bool stderrIsTheJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  struct stat info {};
+  if (!stream || fstat(STDERR_FILENO, &info) != 0) return false;
+  unsigned long long device = 0, inode = 0;
+  return std::sscanf(stream, "%llu:%llu", &device, &inode) == 2 && device == info.st_dev &&
+         inode == info.st_ino;
+}
+
 } // namespace
+
+std::string_view priorityPrefix(LogLevel level) {
+  switch (level) {
+  case LogLevel::info:
+    return "<6>";
+  case LogLevel::warning:
+    return "<4>";
+  case LogLevel::error:
+    return "<3>";
+  }
+  return "<6>";
+}
 
 std::string logRecord(std::string_view time, std::string_view text, LogLevel level) {
   const nlohmann::json record{{"time", time}, {"level", nameOf(level)}, {"message", text}};
@@ -55,9 +83,11 @@ void hideInLogs(std::string secret) {
 }
 
 void logLine(std::string_view text, LogLevel level) {
+  static const bool toJournal = stderrIsTheJournal();
   const std::string stamp = isoUtc(SystemClock().now());
   const std::scoped_lock lock(logMutex());
-  const std::string line = logRecord(stamp, withoutSecret(text, hidden()), level) + "\n";
+  const std::string line = std::string(toJournal ? priorityPrefix(level) : "") +
+                           logRecord(stamp, withoutSecret(text, hidden()), level) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

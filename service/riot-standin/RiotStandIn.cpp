@@ -230,6 +230,8 @@ RiotStandIn::Answer RiotStandIn::answer(const std::string& target, const std::op
     method = "match-ids";
   else if (matches(segments, {"lol", "match", "v5", "matches", "*"}))
     method = "match";
+  else if (matches(segments, {"lol", "status", "v4", "platform-data"}))
+    method = "status";
 
   const std::scoped_lock lock(mutex_);
   Answer reply = [&]() -> Answer {
@@ -274,6 +276,12 @@ RiotStandIn::Answer RiotStandIn::answer(const std::string& target, const std::op
 RiotStandIn::Answer RiotStandIn::lookUp(const std::string& host, const std::string& method,
                                         const std::vector<std::string>& segments, const std::string& query) {
   const auto absent = riotError(404, "Data not found");
+  if (method == "status")
+    return found({{"id", host},
+                  {"name", host},
+                  {"locales", {"en_US"}},
+                  {"maintenances", json::array()},
+                  {"incidents", json::array()}});
   if (method == "account") {
     if (std::find(std::begin(kAccountHosts), std::end(kAccountHosts), host) == std::end(kAccountHosts))
       return riotError(404, "No account service on this host");

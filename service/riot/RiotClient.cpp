@@ -30,7 +30,10 @@ PlainHttp checkRiotBaseUrl(std::string_view baseUrl) {
 }
 
 RiotClient::RiotClient(RiotSettings settings, Store& store, Clock& clock)
-    : settings_(std::move(settings)), plainHttp_(checkRiotBaseUrl(settings_.baseUrl)), clock_(clock),
+    : settings_(std::move(settings)),
+      key_(settings_.watchedKeyFile.empty() ? RiotKey(settings_.apiKey)
+                                            : RiotKey(std::filesystem::path(settings_.watchedKeyFile))),
+      plainHttp_(checkRiotBaseUrl(settings_.baseUrl)), clock_(clock),
       limiter_(store, clock, settings_.appLimit) {}
 
 CurlClient& RiotClient::clientFor(std::string_view host) {
@@ -49,7 +52,9 @@ void RiotClient::backOff(int attempt, std::stop_token stop) {
 HttpAnswer RiotClient::get(std::string_view host, std::string_view method, const std::string& path,
                            std::stop_token stop) {
   const std::string url = urlFor(settings_.baseUrl, host, path);
-  const std::vector<std::pair<std::string, std::string>> headers{{"X-Riot-Token", settings_.apiKey},
+  const auto key = key_.current();
+  if (!key.key) throw RiotFailure(std::string(key.problem->message));
+  const std::vector<std::pair<std::string, std::string>> headers{{"X-Riot-Token", *key.key},
                                                                  {"Accept", "application/json"}};
   bool limited = false;
   for (int attempt = 1; attempt <= settings_.maxAttempts; ++attempt) {
@@ -76,6 +81,8 @@ HttpAnswer RiotClient::get(std::string_view host, std::string_view method, const
       if (!last) backOff(attempt, stop);
       continue;
     }
+    if ((answer->status == 401 || answer->status == 403) && key_.refusedByRiot(*key.key))
+      throw RiotFailure(std::string(kKeyRefused.message));
     return std::move(*answer);
   }
   throw RiotFailure(limited ? "Riot's rate limit held the fetch back. Try again in a moment."

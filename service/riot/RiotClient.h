@@ -12,6 +12,7 @@
 #include "model/Clock.h"
 #include "riot/CurlClient.h"
 #include "riot/RateLimiter.h"
+#include "riot/RiotKey.h"
 #include "riot/RiotSettings.h"
 
 namespace quillmere::service {
@@ -23,16 +24,19 @@ public:
   RiotClient(RiotSettings settings, Store& store, Clock& clock);
 
   // The final answer to GET path on the host: a success, or a status that is
-  // neither a 5xx nor a 429. Throws RiotFailure when retries run out and
-  // FetchStopped when the stop is requested.
+  // neither a 5xx nor a 429. Throws RiotFailure when retries run out or no
+  // key can be sent, and FetchStopped when the stop is requested.
   [[nodiscard]] HttpAnswer get(std::string_view host, std::string_view method, const std::string& path,
                                std::stop_token stop);
+
+  [[nodiscard]] RiotKey& key() { return key_; }
 
 private:
   CurlClient& clientFor(std::string_view host);
   void backOff(int attempt, std::stop_token stop);
 
   RiotSettings settings_;
+  RiotKey key_;
   PlainHttp plainHttp_;
   Clock& clock_;
   RateLimiter limiter_;

@@ -10,6 +10,9 @@ namespace quillmere::service {
 
 struct RiotSettings {
   std::string apiKey; // sent as X-Riot-Token only; never logged
+  // When set, the key is this file's content instead, read again whenever it
+  // changes; a missing or refused key then fails fetches before asking Riot.
+  std::string watchedKeyFile;
   // {host} becomes a routing host such as euw1 or europe. Plain http is
   // accepted only towards loopback (the stand-in).
   std::string baseUrl = "https://{host}.api.riotgames.com";

@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 
 #include "support/RiotWorld.h"
@@ -23,20 +25,38 @@ namespace {
 
 constexpr const char* kKey = "RGAPI-program-test-key";
 
-// The program with its standard error on a pipe.
+// What a run of the program is given besides its arguments.
+struct Given {
+  std::vector<std::string> environment = {};
+  std::string input = {}; // its standard input, then end of file
+  bool journal = false;   // its standard error is "the journal", as systemd tells it
+};
+
+// The program with its standard output and error on one pipe.
 class Program {
 public:
-  Program(std::vector<std::string> args, const std::string& key) {
+  Program(std::vector<std::string> args, const std::string& key)
+      : Program(std::move(args), Given{.environment = {"QUILLMERE_RIOT_KEY=" + key}}) {}
+  Program(std::vector<std::string> args, Given given) {
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    int inputEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0 || pipe2(inputEnds, O_CLOEXEC) != 0)
+      throw std::runtime_error("no pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     args.insert(args.begin(), SERVICE_PATH);
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env{"QUILLMERE_RIOT_KEY=" + key};
+    std::vector<std::string> env = std::move(given.environment);
+    if (given.journal) {
+      struct stat stream {};
+      fstat(pipeEnds[1], &stream);
+      env.push_back("JOURNAL_STREAM=" + std::to_string(stream.st_dev) + ":" + std::to_string(stream.st_ino));
+    }
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).starts_with("ASAN_") || std::string_view(*e).starts_with("UBSAN_"))
         env.push_back(*e);
@@ -46,7 +66,10 @@ public:
     const int spawned = posix_spawn(&pid_, SERVICE_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
+    close(inputEnds[0]);
     errors_ = pipeEnds[0];
+    if (!given.input.empty()) (void)!write(inputEnds[1], given.input.data(), given.input.size());
+    close(inputEnds[1]);
     if (spawned != 0) throw std::runtime_error("the service did not start");
   }
   ~Program() {
@@ -127,6 +150,66 @@ TEST(Program, RefusesBadSettingsWithoutQuotingTheKey) {
   Program plainHttp({"--port", "0", "--riot-base-url", "http://riot.example/{host}"}, kKey);
   EXPECT_EQ(plainHttp.waitForExit(), 1);
   EXPECT_NE(plainHttp.log.find("https"), std::string::npos) << plainHttp.log;
+}
+
+TEST(Program, StoresAndChecksAPlayersKey) {
+  standin::RiotStandIn riot(kKey);
+  testing::TempDir home;
+  const std::vector<std::string> env{"HOME=" + home.path.string()};
+  const auto keyFile = home.path / ".config" / "quillmere" / "riot.key";
+  const auto check = [&](std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"check-key", "--riot-base-url", riot.baseUrl()};
+    args.insert(args.end(), more.begin(), more.end());
+    Program checking(args, Given{.environment = env});
+    const int status = checking.waitForExit();
+    return std::make_pair(status, checking.log);
+  };
+
+  const auto [unset, unsetSays] = check();
+  EXPECT_EQ(unset, 1);
+  EXPECT_NE(unsetSays.find("No Riot API key is set. Run: quillmere-service set-key"), std::string::npos);
+
+  Program wrong({"set-key"}, Given{env, "RGAPI-typo-key\n"});
+  EXPECT_EQ(wrong.waitForExit(), 0) << wrong.log;
+  EXPECT_EQ(wrong.log.find("RGAPI"), std::string::npos) << "the key is never shown: " << wrong.log;
+  struct stat info {};
+  ASSERT_EQ(stat(keyFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const auto [refused, refusedSays] = check();
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(refusedSays.find("Riot refused the key"), std::string::npos) << refusedSays;
+
+  Program right({"set-key"}, Given{env, std::string(kKey) + "\n"});
+  EXPECT_EQ(right.waitForExit(), 0) << right.log;
+  const auto [accepted, acceptedSays] = check();
+  EXPECT_EQ(accepted, 0);
+  EXPECT_NE(acceptedSays.find("Riot accepted the key."), std::string::npos) << acceptedSays;
+  EXPECT_EQ(acceptedSays.find(kKey), std::string::npos) << acceptedSays;
+  EXPECT_EQ(riot.callsTo("/lol/status/v4/platform-data"), 2) << "one call per check";
+
+  const auto [unreachable, unreachableSays] = check({"--riot-base-url", "http://127.0.0.1:1/{host}"});
+  EXPECT_EQ(unreachable, 3) << unreachableSays;
+
+  Program notAKey({"set-key"}, Given{env, "two words\n"});
+  EXPECT_EQ(notAKey.waitForExit(), 1);
+  std::ifstream stored(keyFile);
+  std::string line;
+  std::getline(stored, line);
+  EXPECT_EQ(line, kKey) << "a bad key replaces nothing";
+  Program onTheCommandLine({"set-key", "RGAPI-x"}, Given{.environment = env});
+  EXPECT_EQ(onTheCommandLine.waitForExit(), 2);
+}
+
+TEST(Program, UnderSystemdEachLineCarriesItsPriority) {
+  testing::TempDir dir;
+  Program failing({"--db", (dir.path / "no" / "such" / "s.db").string(), "--port", "0"},
+                  Given{{"QUILLMERE_RIOT_KEY=" + std::string(kKey)}, "", true});
+  EXPECT_EQ(failing.waitForExit(), 1);
+  EXPECT_TRUE(failing.log.starts_with("<3>{")) << failing.log;
+
+  Program plain({"--db", (dir.path / "no" / "such" / "s.db").string(), "--port", "0"}, kKey);
+  EXPECT_EQ(plain.waitForExit(), 1);
+  EXPECT_TRUE(plain.log.starts_with("{")) << plain.log;
 }
 
 } // namespace

@@ -110,5 +110,49 @@ TEST(Settings, OptionsAndTheirErrors) {
   }
 }
 
+TEST(Settings, APersonalServiceUsesTheUsersFoldersAndKeyFile) {
+  struct Personal {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string database;
+    std::string watchedKeyFile; // empty: a fixed key
+  };
+  const Personal cases[] = {
+      {"from HOME",
+       {"--personal"},
+       {{"HOME", "/home/ana"}},
+       "/home/ana/.local/share/quillmere/quillmere.db",
+       "/home/ana/.config/quillmere/riot.key"},
+      {"from the XDG variables",
+       {"--personal"},
+       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}},
+       "/d/quillmere/quillmere.db",
+       "/c/quillmere/riot.key"},
+      {"a relative XDG variable is ignored",
+       {"--personal"},
+       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "data"}},
+       "/home/ana/.local/share/quillmere/quillmere.db",
+       "/home/ana/.config/quillmere/riot.key"},
+      {"a key given otherwise is fixed",
+       {"--personal", "--db", "x.db"},
+       {{"HOME", "/home/ana"}, {"QUILLMERE_RIOT_KEY", "RGAPI-env"}},
+       "x.db",
+       ""},
+  };
+  for (const Personal& c : cases) {
+    const auto result = read({c.what, c.arguments, c.environment, {}, "", ""});
+    ASSERT_TRUE(std::holds_alternative<ServiceSettings>(result))
+        << c.what << ": " << std::get<std::string>(result);
+    const auto& settings = std::get<ServiceSettings>(result);
+    EXPECT_TRUE(settings.personal) << c.what;
+    EXPECT_EQ(settings.database, c.database) << c.what;
+    EXPECT_EQ(settings.riot.watchedKeyFile, c.watchedKeyFile) << c.what;
+  }
+  const auto homeless = read({"", {"--personal"}, {}, {}, "", ""});
+  ASSERT_TRUE(std::holds_alternative<std::string>(homeless));
+  EXPECT_NE(std::get<std::string>(homeless).find("HOME"), std::string::npos);
+}
+
 } // namespace
 } // namespace quillmere::service

@@ -1,0 +1,65 @@
+#pragma once
+// The Riot API key the service sends. An operator's key is fixed for the
+// run. A player's key lives in a file of theirs that is read again whenever
+// it changes, so setting a new key needs no restart; Riot's refusal of that
+// key is remembered until the file changes, and until then nothing asks Riot.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere::service {
+
+// Why no call to Riot can succeed now: an error code and a message that
+// tells the player what to run.
+struct KeyProblem {
+  std::string_view code;
+  std::string_view message;
+};
+
+inline constexpr KeyProblem kKeyMissing{"RIOT_KEY_MISSING",
+                                        "No Riot API key is set. Run: quillmere-service set-key"};
+inline constexpr KeyProblem kKeyRefused{
+    "RIOT_KEY_REFUSED",
+    "Riot refused the API key (development keys expire every day). Set a new one: quillmere-service set-key"};
+
+class RiotKey {
+public:
+  explicit RiotKey(std::string fixedKey) : key_(std::move(fixedKey)) {}
+  explicit RiotKey(std::filesystem::path watchedFile) : file_(std::move(watchedFile)) {}
+
+  // The key to send, or nothing with the reason.
+  struct InUse {
+    std::optional<std::string> key;
+    std::optional<KeyProblem> problem;
+  };
+  [[nodiscard]] InUse current();
+  // Riot answered 401 or 403 to this key; whether that is remembered (a
+  // fixed key's refusal is not: each job then fails as Riot says each time).
+  bool refusedByRiot(const std::string& key);
+
+private:
+  struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    long long modifiedNs = -1;
+    bool operator==(const FileStamp&) const = default;
+  };
+  void reloadIfChanged();
+
+  std::mutex mutex_;
+  std::optional<std::filesystem::path> file_;
+  FileStamp stamp_;
+  std::string key_;
+  bool refused_ = false;
+};
+
+// A key as read from a file or the environment, without surrounding blanks;
+// nothing unless it could be one. It goes into a request header, so only
+// visible ASCII: it cannot add a header of its own.
+[[nodiscard]] std::optional<std::string> cleanKey(std::string_view text);
+
+} // namespace quillmere::service
