@@ -97,7 +97,11 @@ RiotStandIn::RiotStandIn(std::string apiKey, Limits limits, int port)
                            ? std::optional<std::string>(request.get_header_value("X-Riot-Token"))
                            : std::nullopt;
     Answer reply = answer(request.target, token);
-    if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+    if (reply.delay.count() > 0) {
+      // Closing the stand-in cuts a delay short, so a stalled answer cannot hold up its end.
+      std::unique_lock lock(mutex_);
+      closing_.wait_for(lock, reply.delay, [this] { return closed_; });
+    }
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
     response.set_content(reply.body, reply.status == 200 && reply.body.starts_with("<") ? "text/html"
@@ -111,6 +115,11 @@ RiotStandIn::RiotStandIn(std::string apiKey, Limits limits, int port)
 }
 
 RiotStandIn::~RiotStandIn() {
+  {
+    const std::scoped_lock lock(mutex_);
+    closed_ = true;
+  }
+  closing_.notify_all();
   server_->stop();
   thread_.join();
 }
@@ -236,7 +245,8 @@ RiotStandIn::Answer RiotStandIn::answer(const std::string& target, const std::op
   const std::scoped_lock lock(mutex_);
   Answer reply = [&]() -> Answer {
     if (!token) return riotError(401, "Unauthorized");
-    if (*token != apiKey_) return riotError(403, "Forbidden");
+    // A careless gateway quotes the key it refused; the service must not pass it on.
+    if (*token != apiKey_) return riotError(403, "Forbidden: unknown API key " + *token);
     if (auto refused = limited(host, method)) return *refused;
     for (auto& [part, fault] : faults_) {
       if (fault.second <= 0 || path.find(part) == std::string::npos) continue;
@@ -260,6 +270,11 @@ RiotStandIn::Answer RiotStandIn::answer(const std::string& target, const std::op
         Answer late = lookUp(host, method, segments, query);
         late.delay = std::chrono::seconds(1);
         return late;
+      }
+      case Fault::stalled: {
+        Answer stalled = lookUp(host, method, segments, query);
+        stalled.delay = std::chrono::minutes(1);
+        return stalled;
       }
       }
     }

@@ -7,6 +7,7 @@
 // and 429s, and plays faults on request.
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,7 @@ enum class Fault {
   truncated,   // 200 with the real answer cut in half
   tooMany,     // 429 without Retry-After, as Riot's underlying services send
   slow,        // the real answer, a second late
+  stalled,     // the real answer, a minute late (or when the stand-in closes)
 };
 
 struct Call {
@@ -108,6 +110,8 @@ private:
   std::map<std::string, std::vector<Window>> windows_; // by bucket
   std::vector<Call> calls_;
   int tooMany_ = 0;
+  std::condition_variable closing_;
+  bool closed_ = false;
 
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;

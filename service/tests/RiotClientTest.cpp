@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "RiotStandIn.h"
@@ -64,20 +67,46 @@ TEST_F(RiotCalls, OtherAnswersAreFinal) {
   EXPECT_EQ(riot.callsTo("/lol/summoner"), 2);
 }
 
+// The system clock, noting when a long sleep such as a backoff of a minute begins.
+class WatchedClock final : public Clock {
+public:
+  [[nodiscard]] TimeMs now() const override { return system_.now(); }
+  void sleepUntil(TimeMs instant, std::stop_token stop) override {
+    if (instant - now() >= 10'000) ++longSleeps;
+    system_.sleepUntil(instant, stop);
+  }
+  std::atomic<int> longSleeps = 0;
+
+private:
+  SystemClock system_;
+};
+
+// A backoff of a minute, or an answer a minute late: the stop must not wait for either.
 TEST_F(RiotCalls, AStopEndsABackoffOrAnAnswerOnItsWay) {
   auto slow = settings();
   slow.firstBackoffMs = 60000;
-  RiotClient client(slow, *store, clock);
-  for (const Fault fault : {Fault::serverError, Fault::slow}) {
+  WatchedClock watched;
+  RiotClient client(slow, *store, watched);
+  int before = 0;
+  const std::pair<Fault, std::function<bool()>> cases[] = {
+      {Fault::serverError, [&] { return watched.longSleeps > 0; }},           // backing off
+      {Fault::stalled, [&] { return riot.callsTo(kSummonerPath) > before; }}, // the answer on its way
+  };
+  for (const auto& [fault, waiting] : cases) {
     riot.injectFault(kSummonerPath, fault, 1);
-    const int before = riot.callsTo(kSummonerPath);
+    before = riot.callsTo(kSummonerPath);
     std::stop_source stop;
+    std::atomic<std::chrono::steady_clock::time_point> stoppedAt{};
     std::jthread stopper([&] {
-      while (riot.callsTo(kSummonerPath) == before) std::this_thread::yield();
+      while (!waiting()) std::this_thread::yield();
+      stoppedAt = std::chrono::steady_clock::now();
       stop.request_stop();
     });
     EXPECT_THROW((void)client.get("euw1", "summoner-v4.by-puuid", kSummonerPath, stop.get_token()),
                  FetchStopped);
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt.load(), std::chrono::seconds(5))
+        << static_cast<int>(fault);
   }
 }
 

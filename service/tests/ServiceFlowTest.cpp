@@ -131,25 +131,27 @@ TYPED_TEST(ServiceFlow, ARefreshGrowsTheHistoryAndFetchesOnlyNewMatches) {
 }
 
 TYPED_TEST(ServiceFlow, BadAnswersFromRiotFailTheJobWithAShortText) {
-  const std::pair<const char*, Fault> faults[] = {
-      {"/lol/summoner", Fault::htmlPage},
-      {"/lol/match/v5/matches/EUW1_", Fault::truncated},
-      {"/lol/league", Fault::serverError},
+  constexpr std::string_view kUnreadable = "Riot sent data the service could not read.";
+  // Each fault as many times as one job meets it (a server error through all four attempts),
+  // so none is left over to fail the next case first.
+  const std::tuple<const char*, Fault, int, std::string_view> faults[] = {
+      {"/lol/summoner", Fault::htmlPage, 1, kUnreadable},
+      {"/lol/match/v5/matches/EUW1_", Fault::truncated, 1, kUnreadable},
+      {"/lol/league", Fault::serverError, 4, "Riot is not answering. Try again later."},
   };
   auto service = this->start();
-  for (const auto& [path, fault] : faults) {
-    this->riot.injectFault(path, fault, 4);
+  for (const auto& [path, fault, times, text] : faults) {
+    this->riot.injectFault(path, fault, times);
     const Reply queued = service->client().get(kVorinPath);
     ASSERT_EQ(queued.status, 202) << path;
     const Reply ended = service->waitForJob(queued.body["jobId"]);
     EXPECT_EQ(ended.body["status"], "failed") << path;
-    const std::string error = ended.body.value("error", "");
-    EXPECT_FALSE(error.empty()) << path;
-    EXPECT_LT(error.size(), 80u) << path;
+    EXPECT_EQ(ended.body.value("error", ""), text) << path;
   }
   EXPECT_EQ(service->client().get("/health").status, 200);
 }
 
+// The stand-in's refusal quotes the key it was sent.
 TYPED_TEST(ServiceFlow, ARefusedKeyFailsTheJobAndIsNeverShown) {
   ::testing::internal::CaptureStderr();
   {
@@ -157,10 +159,12 @@ TYPED_TEST(ServiceFlow, ARefusedKeyFailsTheJobAndIsNeverShown) {
     const Reply queued = service->client().get(kVorinPath);
     const Reply ended = service->waitForJob(queued.body["jobId"]);
     EXPECT_EQ(ended.body["status"], "failed");
+    EXPECT_EQ(ended.body.value("error", ""), "Riot refused the service's API key.");
     EXPECT_EQ(ended.body.dump().find("RGAPI"), std::string::npos);
   }
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log.find("RGAPI-revoked-key"), std::string::npos);
+  EXPECT_NE(log.find("failed: Riot refused the service's API key."), std::string::npos) << log;
+  EXPECT_EQ(log.find("revoked-key"), std::string::npos) << log;
 }
 
 TYPED_TEST(ServiceFlow, AJobSurvivesARestart) {
@@ -225,6 +229,7 @@ TYPED_TEST(ServiceFlow, ABurstOfLookupsStaysInsideRiotsLimits) {
 TYPED_TEST(ServiceFlow, HostilePathsGetClientErrors) {
   auto service = this->start();
   ASSERT_EQ(this->lookUp(*service, kVorinPath).status, 200);
+  const std::size_t callsOfTheLookup = this->riot.calls().size();
   const std::pair<const char*, std::string_view> cases[] = {
       {"/v1/players/euw1/a%2Fb/EUW", "BAD_PATH"},
       {"/v1/players/euw1/%2E%2E/EUW", "BAD_PATH"},
@@ -259,7 +264,7 @@ TYPED_TEST(ServiceFlow, HostilePathsGetClientErrors) {
   const Reply postUnknown = service->client().post("/v1/players/p-unknown/refresh");
   EXPECT_EQ(postUnknown.status, 404);
   EXPECT_EQ(postUnknown.body["error"]["code"], "PLAYER_NOT_FOUND");
-  EXPECT_TRUE(this->riot.calls().size() < 20u) << "no hostile path reached Riot";
+  EXPECT_EQ(this->riot.calls().size(), callsOfTheLookup) << "no hostile path reached Riot";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "support/RiotWorld.h"
@@ -171,14 +172,17 @@ TYPED_TEST(SeveralInstances, AStoppedInstanceHandsItsJobBackAtOnce) {
   standin::RiotStandIn riot(kKey);
   const FakePlayer vorin{"p-vorin", "Vorin", "EUW"};
   testing::seed(riot, vorin);
-  riot.injectFault("/lol/summoner", Fault::slow, 10);
+  riot.injectFault("/lol/summoner", Fault::stalled); // an answer a minute late
   testing::TempDir dir;
   Instance stopping(this->backend.location(), riot, dir);
 
   const auto jobId = this->connection->enqueueJob(JobRequest::lookup("euw1", {"Vorin", "EUW"}), 0).jobId;
   ASSERT_TRUE(testing::eventually([&] { return riot.callsTo("/lol/summoner") == 1; })) << stopping.log();
+  const auto stoppedAt = std::chrono::steady_clock::now();
   stopping.process().signal(SIGTERM);
   EXPECT_EQ(stopping.process().wait(), 0) << stopping.log();
+  EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(8))
+      << "the stop waited for Riot's answer";
   const auto job = this->connection->findJob(jobId);
   EXPECT_EQ(job->state, JobState::queued) << "handed back, not left to its lease";
   EXPECT_EQ(job->attempts, 0);
