@@ -7,9 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 
-#include "app/Settings.h"
 #include "riot/CurlClient.h"
 #include "riot/RiotClient.h"
 #include "riot/RiotKey.h"
@@ -99,6 +99,14 @@ std::string readKey() {
   return key;
 }
 
+std::optional<std::string> readStoredKey(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text(kMaxInputBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return cleanKey(text);
+}
+
 } // namespace
 
 void storePrivateFile(const std::filesystem::path& file, std::string_view content) {
@@ -153,28 +161,30 @@ int setKeyCommand(const std::vector<std::string>& arguments, const Environment& 
 }
 
 int checkKeyCommand(const std::vector<std::string>& arguments, const Environment& environment) {
-  std::vector<std::string> serviceArguments{"--personal"};
-  serviceArguments.insert(serviceArguments.end(), arguments.begin(), arguments.end());
-  const auto read = readSettings(
-      {serviceArguments, environment, [](const std::string& path) { return readWholeFile(path); }});
-  if (const auto* problem = std::get_if<std::string>(&read)) {
-    std::fprintf(stderr, "quillmere-service check-key: %s\n", problem->c_str());
+  RiotSettings riot;
+  if (arguments.size() == 2 && arguments[0] == "--riot-base-url") {
+    riot.baseUrl = arguments[1];
+  } else if (!arguments.empty()) {
+    std::fputs("usage: quillmere-service check-key [--riot-base-url URL]\n", stderr);
     return 2;
   }
-  const RiotSettings& riot = std::get<ServiceSettings>(read).riot;
-  RiotKey source = riot.watchedKeyFile.empty() ? RiotKey(riot.apiKey)
-                                               : RiotKey(std::filesystem::path(riot.watchedKeyFile));
-  const auto key = source.current();
-  if (!key.key) {
-    std::printf("%s\n", std::string(key.problem->message).c_str());
+  const auto file = personalKeyFile(environment);
+  if (!file) {
+    std::fputs("quillmere-service: cannot tell your configuration folder: HOME is not set.\n", stderr);
+    return 2;
+  }
+  const auto stored = readStoredKey(*file);
+  if (!stored) {
+    std::printf("%s\n", std::string(kKeyMissing.message).c_str());
     return 1;
   }
 
+  const PlainHttp plainHttp = checkRiotBaseUrl(riot.baseUrl);
   std::string url = riot.baseUrl;
-  url.replace(url.find("{host}"), 6, kCheckHost);
+  url.replace(url.find("{host}"), std::string_view("{host}").size(), kCheckHost);
   url += kCheckPath;
-  const auto answer = CurlClient(checkRiotBaseUrl(riot.baseUrl))
-                          .get(url, {{"X-Riot-Token", *key.key}, {"Accept", "application/json"}});
+  const auto answer =
+      CurlClient(plainHttp).get(url, {{"X-Riot-Token", *stored}, {"Accept", "application/json"}});
   if (!answer) {
     std::puts("Riot could not be reached, so the key was not checked. Try again later.");
     return 3;

@@ -157,15 +157,13 @@ TEST(Program, StoresAndChecksAPlayersKey) {
   testing::TempDir home;
   const std::vector<std::string> env{"HOME=" + home.path.string()};
   const auto keyFile = home.path / ".config" / "quillmere" / "riot.key";
-  const auto check = [&](std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"check-key", "--riot-base-url", riot.baseUrl()};
-    args.insert(args.end(), more.begin(), more.end());
-    Program checking(args, Given{.environment = env});
+  const auto check = [&](const std::string& riotBaseUrl) {
+    Program checking({"check-key", "--riot-base-url", riotBaseUrl}, Given{.environment = env});
     const int status = checking.waitForExit();
     return std::make_pair(status, checking.log);
   };
 
-  const auto [unset, unsetSays] = check();
+  const auto [unset, unsetSays] = check(riot.baseUrl());
   EXPECT_EQ(unset, 1);
   EXPECT_NE(unsetSays.find("No Riot API key is set. Run: quillmere-service set-key"), std::string::npos);
 
@@ -175,19 +173,19 @@ TEST(Program, StoresAndChecksAPlayersKey) {
   struct stat info {};
   ASSERT_EQ(stat(keyFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  const auto [refused, refusedSays] = check();
+  const auto [refused, refusedSays] = check(riot.baseUrl());
   EXPECT_EQ(refused, 1);
   EXPECT_NE(refusedSays.find("Riot refused the key"), std::string::npos) << refusedSays;
 
   Program right({"set-key"}, Given{env, std::string(kKey) + "\n"});
   EXPECT_EQ(right.waitForExit(), 0) << right.log;
-  const auto [accepted, acceptedSays] = check();
+  const auto [accepted, acceptedSays] = check(riot.baseUrl());
   EXPECT_EQ(accepted, 0);
   EXPECT_NE(acceptedSays.find("Riot accepted the key."), std::string::npos) << acceptedSays;
   EXPECT_EQ(acceptedSays.find(kKey), std::string::npos) << acceptedSays;
   EXPECT_EQ(riot.callsTo("/lol/status/v4/platform-data"), 2) << "one call per check";
 
-  const auto [unreachable, unreachableSays] = check({"--riot-base-url", "http://127.0.0.1:1/{host}"});
+  const auto [unreachable, unreachableSays] = check("http://127.0.0.1:1/{host}");
   EXPECT_EQ(unreachable, 3) << unreachableSays;
 
   Program notAKey({"set-key"}, Given{env, "two words\n"});

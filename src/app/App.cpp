@@ -4,6 +4,7 @@
 #include "core/MainScreen.h"
 #include "core/StaticDataVersionLoader.h"
 #include "core/StatsClient.h"
+#include "src/glib/GLibPtr.h"
 #include "src/platform/GLibTimers.h"
 #include "src/platform/SoupHttpClient.h"
 #include "src/platform/UrgentIdle.h"
@@ -15,6 +16,18 @@
 
 namespace quillmere {
 namespace {
+
+// The statistics service as the build fixed it: at its address, or for the
+// personal edition the same user's own service at its socket in their
+// runtime folder. The CDN keeps a client of its own either way.
+SoupHttpClient statsServiceHttp() {
+#ifdef QUILLMERE_STATS_SOCKET
+  const glib::GCharPtr socket(g_build_filename(g_get_user_runtime_dir(), QUILLMERE_STATS_SOCKET, nullptr));
+  return SoupHttpClient::throughUnixSocket(socket.get());
+#else
+  return SoupHttpClient();
+#endif
+}
 
 template <typename... F> struct Overloaded : F... { using F::operator()...; };
 template <typename... F> Overloaded(F...) -> Overloaded<F...>;
@@ -64,11 +77,12 @@ private:
   }
 
   PageBridge& bridge_;
-  SoupHttpClient http_;
+  SoupHttpClient statsHttp_ = statsServiceHttp();
+  SoupHttpClient cdnHttp_;
   GLibTimers timers_;
   GLibClock clock_;
-  StatsClient client_{http_, timers_, clock_};
-  StaticDataVersionLoader versions_{http_};
+  StatsClient client_{statsHttp_, timers_, clock_};
+  StaticDataVersionLoader versions_{cdnHttp_};
   // Several changes in one turn of the loop give one drawing, pushed before
   // the next network answer can change the state again.
   UrgentIdle renderSoon_{[this] { render(); }};

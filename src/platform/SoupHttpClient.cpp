@@ -1,5 +1,7 @@
 #include "src/platform/SoupHttpClient.h"
 
+#include <gio/gunixsocketaddress.h>
+
 #include <memory>
 #include <string>
 
@@ -132,7 +134,17 @@ gboolean onDeadline(gpointer data) {
 } // namespace
 
 SoupHttpClient::SoupHttpClient(unsigned timeoutSeconds)
-    : session_(glib::adoptGObject(soup_session_new())), timeoutSeconds_(timeoutSeconds) {}
+    : SoupHttpClient(glib::adoptGObject(soup_session_new()), timeoutSeconds) {}
+
+SoupHttpClient::SoupHttpClient(glib::GObjectPtr<SoupSession> session, unsigned timeoutSeconds)
+    : session_(std::move(session)), timeoutSeconds_(timeoutSeconds) {}
+
+SoupHttpClient SoupHttpClient::throughUnixSocket(const std::string& socketPath, unsigned timeoutSeconds) {
+  const auto address = glib::adoptGObject(g_unix_socket_address_new(socketPath.c_str()));
+  return SoupHttpClient(
+      glib::adoptGObject(soup_session_new_with_options("remote-connectable", address.get(), nullptr)),
+      timeoutSeconds);
+}
 
 void SoupHttpClient::send(HttpRequest request, Done done) {
   auto message = glib::adoptGObject(soup_message_new(request.method.c_str(), request.url.c_str()));

@@ -5,6 +5,8 @@
 
 #include <libsoup/soup.h>
 
+#include <string>
+
 #include "core/HttpClient.h"
 #include "src/glib/GObjectPtr.h"
 
@@ -13,9 +15,16 @@ namespace quillmere {
 class SoupHttpClient final : public HttpClient {
 public:
   explicit SoupHttpClient(unsigned timeoutSeconds = kRequestTimeoutSeconds);
+  // Every request goes to the Unix socket at this path, whatever host its
+  // address names: a session's remote-connectable takes all its traffic, so
+  // such a client serves one service and nothing else.
+  static SoupHttpClient throughUnixSocket(const std::string& socketPath,
+                                          unsigned timeoutSeconds = kRequestTimeoutSeconds);
   void send(HttpRequest request, Done done) override;
 
 private:
+  SoupHttpClient(glib::GObjectPtr<SoupSession> session, unsigned timeoutSeconds);
+
   glib::GObjectPtr<SoupSession> session_;
   unsigned timeoutSeconds_;
 };
