@@ -103,8 +103,7 @@ TEST_F(OverHttp, StaticDataVersionComesFromTheCdnOrFallsBack) {
   StaticDataVersionLoader versions{http, service->origin};
   auto version = run(versions.load());
   waitFor(*version);
-  ASSERT_TRUE(version->value);
-  EXPECT_NE(*version->value, "15.21.1");
+  EXPECT_EQ(version->value, std::optional<std::string>("15.24.1")) << "the newest, first in the CDN's list";
 
   StaticDataVersionLoader offline{http, closedOrigin()};
   auto fallback = run(offline.load());
@@ -255,12 +254,15 @@ TEST(SoupHttpClient, ReadsBodiesWholeAndBoundedOrNotAtAll) {
   }
 }
 
+// A limit of one second: the canned server would hang up by itself only after ten.
 TEST(SoupHttpClient, AnAnswerThatNeverComesIsNoAnswerAfterTheTimeLimit) {
   SoupHttpClient http(1);
   CannedServer silent("");
+  const gint64 sentAt = g_get_monotonic_time();
   const Exchange exchange = exchangeWith(http, silent.url);
   ASSERT_TRUE(exchange.done);
   EXPECT_FALSE(exchange.response);
+  EXPECT_LT(g_get_monotonic_time() - sentAt, 6 * G_USEC_PER_SEC);
 }
 
 } // namespace

@@ -196,12 +196,30 @@ TEST(EmbeddedAssetStoreTest, ServesThePageThroughTheRequestHandler) {
   EXPECT_EQ(handleAssetRequest(lookup, "quillmere://app/template-logo.svg").contentType, "image/svg+xml");
 }
 
+// Whether the bundle posts a message whose type is a constant bound to this text: a type the
+// bridge spelled on its own would be a literal, and the contract's constant would be dropped.
+bool postsMessageOfType(const std::string& bundle, std::string_view type) {
+  const std::regex binding("([A-Za-z_$][A-Za-z0-9_$]*)=\"" + std::string(type) + "\"");
+  for (auto found = std::sregex_iterator(bundle.begin(), bundle.end(), binding);
+       found != std::sregex_iterator(); ++found) {
+    const std::string field = "type:" + (*found)[1].str();
+    if (bundle.find(field + ",") != std::string::npos || bundle.find(field + "}") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // The bundle keeps only the contract's names the bridge uses: one it stopped
-// using, for a spelling of its own, is missing here.
+// using, for a spelling of its own, is missing here. Message types are also
+// event names ("input", "click"), so for them the message itself is looked for.
 TEST(EmbeddedAssetStoreTest, TheBridgeUsesEveryNameOfThePageContract) {
   const auto bundle = entryText(onlyKey("/assets/index-[A-Za-z0-9_-]{8}\\.js"));
-  for (const auto& [name, text] : page::kBridgeNames)
-    EXPECT_NE(bundle.find("\"" + std::string(text) + "\""), std::string::npos) << name;
+  for (const auto& [name, text] : page::kBridgeNames) {
+    if (name.ends_with("_MESSAGE"))
+      EXPECT_TRUE(postsMessageOfType(bundle, text)) << name;
+    else
+      EXPECT_NE(bundle.find("\"" + std::string(text) + "\""), std::string::npos) << name;
+  }
   for (const auto& [name, value] : page::kBridgeNumbers)
     EXPECT_NE(bundle.find("=" + std::to_string(value)), std::string::npos) << name;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
 #include "tests/support/HtmlQuery.h"
 #include "tests/ui/CssStringDecoder.h"
@@ -102,8 +101,7 @@ TEST(ProfileHeaderView, DrawsIconLevelNameTagAgeAndUpdateButton) {
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(html::serialize(Node{*name}),
             "<h1 id=\"player-name\" class=\"player-name\">Vorin<span class=\"player-tag\">#KR1</span></h1>");
-  EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")),
-            "Updated " + relativeTimeText("2025-12-31T21:00:00Z", kNow));
+  EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")), "Updated 3 hours ago");
   EXPECT_EQ(findByClass(hero, "hero-main"), nullptr);
 
   const Element* button = findByClass(hero, "profile-refresh");
@@ -137,8 +135,7 @@ TEST(ProfileHeaderView, MainChampionSetsTheSplashAndTheMainLine) {
   const Element& section = *hero.element();
   EXPECT_EQ(attributeValue(section, "class"), "hero hero-splash");
   EXPECT_EQ(attributeValue(section, "style"), "--splash: url(\"" + splashArtUrl("Ahri") + "\")");
-  EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")),
-            "Updated " + relativeTimeText("2025-12-31T21:00:00Z", kNow) + " Main: Ahri");
+  EXPECT_EQ(textContent(*findByClass(hero, "profile-meta")), "Updated 3 hours ago Main: Ahri");
   EXPECT_EQ(textContent(*findByClass(hero, "hero-main")), " Main: Ahri");
 }
 

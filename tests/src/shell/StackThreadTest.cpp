@@ -1,5 +1,4 @@
 #include "src/shell/StackThread.h"
-#include "src/shell/AppStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +20,18 @@ std::size_t ownStackSize() {
 }
 
 TEST(StackThread, RunsTheBodyOnAThreadWithTheRequestedStack) {
+  // Larger than any default (8 MiB from the usual ulimit, 32 MiB without one) and not a round size.
+  constexpr std::size_t kRequested = std::size_t{48} * 1024 * 1024 + 12 * 4096;
   std::size_t seen = 0;
   pthread_t runner{};
   {
-    StackThread thread(kContextThreadStack, "context-create", [&] {
+    StackThread thread(kRequested, "context-create", [&] {
       seen = ownStackSize();
       runner = pthread_self();
     });
   } // joined here
-  EXPECT_GE(seen, kContextThreadStack);
+  EXPECT_GE(seen, kRequested);
+  EXPECT_LT(seen, kRequested + std::size_t{1024} * 1024) << "about the size asked for";
   EXPECT_EQ(pthread_equal(runner, pthread_self()), 0);
 }
 
