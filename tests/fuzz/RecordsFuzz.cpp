@@ -4,6 +4,7 @@
 // Input: one letter naming the request ('p' player lookup, 'j' job status, 'm' matches,
 // 'r' refresh), three digits of HTTP status, then the body, e.g. p200{"puuid":"p1"}.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,27 @@ void checkJobIdText(const json& body) {
     std::abort();
 }
 
+bool isArrayOfObjects(const json& value) {
+  return value.is_array() &&
+         std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_object(); });
+}
+
+// A list is read whole: an array of objects gives one record for each, whatever their members.
+void checkListLengths(const json& value) {
+  if (isArrayOfObjects(value) && readMatchList(value).size() != value.size()) std::abort();
+  if (!value.is_object()) return;
+  const auto ranks = value.find("ranks");
+  if (ranks == value.end() || !isArrayOfObjects(*ranks)) return;
+  const PlayerProfile profile = readPlayerProfile(value);
+  if (profile.ranks.size() != ranks->size()) std::abort();
+  for (std::size_t i = 0; i < ranks->size(); ++i) {
+    const auto history = (*ranks)[i].find("history");
+    if (history != (*ranks)[i].end() && isArrayOfObjects(*history) &&
+        profile.ranks[i].history.size() != history->size())
+      std::abort();
+  }
+}
+
 void readEveryRecord(std::string_view body) {
   const json value = json::parse(body, nullptr, /*allow_exceptions=*/false);
   (void)readRankEntry(value);
@@ -53,6 +75,7 @@ void readEveryRecord(std::string_view body) {
   (void)readMatchList(value);
   (void)readJobStatus(value);
   checkJobIdText(value);
+  checkListLengths(value);
   const PlayerProfile profile = readPlayerProfile(value);
   (void)findRank(profile, "RANKED_SOLO_5x5");
 }
