@@ -1,41 +1,67 @@
 #pragma once
-// The endpoints on cpp-httplib. Routing reads the raw target, because the
-// library's decoded path has lost encoded slashes.
+// The endpoints over HTTP/1.1 on Boost.Beast: a few io threads serve every
+// connection, so a slow client holds a socket and a buffer, never a thread.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace quillmere::service {
 
 class Api;
 
+struct HttpSettings {
+  int threads = 4;
+  // The whole request, head and body, must arrive within this.
+  int requestSeconds = 10;
+  // How long an open connection may wait for its next request.
+  int keepAliveSeconds = 15;
+  int maxConnectionsPerAddress = 64;
+};
+
+// What an idle exit needs to know; updated as requests come and go.
+struct HttpActivity {
+  std::atomic<int> inProgress = 0;
+  std::atomic<std::chrono::steady_clock::rep> lastRequestTicks =
+      std::chrono::steady_clock::now().time_since_epoch().count();
+};
+
 class HttpServer {
 public:
-  explicit HttpServer(Api& api, int threads = 8);
+  explicit HttpServer(Api& api, HttpSettings settings = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds host:port (0 picks a free port) and yields the bound port.
   [[nodiscard]] std::optional<int> bind(const std::string& host, int port);
+  // Listens on a Unix socket; throws std::runtime_error saying what failed.
+  void bindUnix(const std::string& path);
+  // Serves a listening socket it is handed (socket activation), TCP or Unix.
+  void adopt(int listeningDescriptor);
+  // Where it listens, as "http://host:port" or "unix:/path".
+  [[nodiscard]] std::vector<std::string> endpoints() const;
+
   // Serves until stop(); false when serving failed.
   bool run();
   // From any thread, once or more, before or while run() runs.
   void stop();
 
+  [[nodiscard]] int requestsInProgress() const { return activity_.inProgress; }
+  // When the last request arrived (or the server was made, before any).
+  [[nodiscard]] std::chrono::steady_clock::time_point lastRequestTime() const {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(activity_.lastRequestTicks.load()));
+  }
+
 private:
-  std::unique_ptr<httplib::Server> server_;
-  std::mutex stopMutex_;
-  bool stopping_ = false;
-  bool runEntered_ = false;
-  std::atomic<bool> runFinished_ = false;
+  struct Listeners;
+
+  HttpActivity activity_;
+  std::unique_ptr<Listeners> listeners_;
 };
 
 } // namespace quillmere::service

@@ -6,6 +6,7 @@
 
 #include "api/Api.h"
 #include "api/HttpServer.h"
+#include "api/ListenSockets.h"
 #include "jobs/PlayerFetch.h"
 #include "jobs/WorkerPool.h"
 #include "model/Log.h"
@@ -23,6 +24,8 @@ std::string instanceName() {
   return std::string(host) + ":" + std::to_string(getpid());
 }
 
+constexpr std::string_view kUnixPrefix = "unix:";
+
 } // namespace
 
 Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
@@ -38,11 +41,24 @@ Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
   api_ = std::make_unique<Api>(
       *store_, clock_, [this] { workers_->wake(); }, settings_.api);
   if (!settings_.riot.watchedKeyFile.empty()) api_->requireRiotKey(riot_->key());
-  http_ = std::make_unique<HttpServer>(*api_);
+  http_ = std::make_unique<HttpServer>(*api_, settings_.http);
+  listen();
+}
+
+void Service::listen() {
+  const auto passed = activationSockets();
+  for (const int socket : passed) http_->adopt(socket);
+  if (!passed.empty()) return;
+  if (settings_.listen.starts_with(kUnixPrefix))
+    return http_->bindUnix(settings_.listen.substr(kUnixPrefix.size()));
   const auto bound = http_->bind(settings_.listen, settings_.port);
   if (!bound)
     throw std::runtime_error("cannot listen on " + settings_.listen + ":" + std::to_string(settings_.port));
   port_ = *bound;
+}
+
+std::vector<std::string> Service::endpoints() const {
+  return http_->endpoints();
 }
 
 Service::~Service() {

@@ -3,7 +3,9 @@
 // endpoints, wired together. main() runs one; tests run them in-process.
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Settings.h"
 #include "model/Clock.h"
@@ -20,19 +22,27 @@ class HttpServer;
 
 class Service {
 public:
-  // Opens the store and binds the port; throws when either fails.
+  // Opens the store and listens (sockets passed by socket activation, a Unix
+  // socket or a TCP port); throws when either fails.
   explicit Service(ServiceSettings settings);
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
+  // The TCP port bound from the settings; 0 on a Unix socket or passed sockets.
   [[nodiscard]] int port() const { return port_; }
+  // Where it listens: "http://host:port" or "unix:/path" each.
+  [[nodiscard]] std::vector<std::string> endpoints() const;
+  // Requests in progress and the time of the last one, for an idle exit.
+  [[nodiscard]] const HttpServer& http() const { return *http_; }
   // Starts the workers and serves requests on a thread of its own.
   void start();
   // Stops serving, interrupts running jobs and hands them back.
   void stop();
 
 private:
+  void listen();
+
   ServiceSettings settings_;
   SystemClock clock_;
   std::unique_ptr<Store> store_;

@@ -65,9 +65,12 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 std::string usage() {
   return "usage: quillmere-service [--personal] [--config FILE] [--db FILE] [--listen ADDRESS] [--port N]\n"
          "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
-         "                         [--lease-seconds N]\n"
+         "                         [--lease-seconds N] [--http-threads N] [--request-timeout-seconds N]\n"
+         "                         [--keep-alive-seconds N] [--max-connections-per-address N]\n"
          "       quillmere-service set-key\n"
          "       quillmere-service check-key [--riot-base-url URL]\n"
+         "--listen unix:/PATH serves on a Unix socket (0600) instead of TCP. Sockets passed by\n"
+         "systemd's socket activation take the place of --listen and --port.\n"
          "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
          "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n"
          "--personal serves one user: the database in $XDG_DATA_HOME/quillmere/, and unless\n"
@@ -76,9 +79,19 @@ std::string usage() {
 }
 
 std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources) {
-  static const std::vector<std::string> kNames{
-      "config",        "db",      "listen",   "port",         "riot-key-file",
-      "riot-base-url", "workers", "riot-key", "lease-seconds"};
+  static const std::vector<std::string> kNames{"config",
+                                               "db",
+                                               "listen",
+                                               "port",
+                                               "riot-key-file",
+                                               "riot-base-url",
+                                               "workers",
+                                               "riot-key",
+                                               "lease-seconds",
+                                               "http-threads",
+                                               "request-timeout-seconds",
+                                               "keep-alive-seconds",
+                                               "max-connections-per-address"};
   std::map<std::string, std::string> options;
   bool personal = false;
   const auto& args = sources.arguments;
@@ -122,7 +135,11 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     settings.database = database->string();
   }
   if (auto db = setting("db")) settings.database = *db;
-  if (auto listen = setting("listen")) settings.listen = *listen;
+  if (auto listen = setting("listen")) {
+    if (listen->starts_with("unix:") && !listen->starts_with("unix:/"))
+      return "a Unix socket is given as unix: and an absolute path";
+    settings.listen = *listen;
+  }
   if (auto port = setting("port")) {
     const auto value = number(*port, 0, 65535);
     if (!value) return "the port must be a number from 0 to 65535";
@@ -138,6 +155,19 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     const auto value = number(*lease, 1, 3600);
     if (!value) return "lease-seconds must be a number from 1 to 3600";
     settings.workers.leaseMs = TimeMs{*value} * 1000;
+  }
+  const std::pair<const char*, int*> httpNumbers[] = {
+      {"http-threads", &settings.http.threads},
+      {"request-timeout-seconds", &settings.http.requestSeconds},
+      {"keep-alive-seconds", &settings.http.keepAliveSeconds},
+      {"max-connections-per-address", &settings.http.maxConnectionsPerAddress},
+  };
+  for (const auto& [name, target] : httpNumbers) {
+    if (auto given = setting(name)) {
+      const auto value = number(*given, 1, 10000);
+      if (!value) return std::string(name) + " must be a number from 1 to 10000";
+      *target = *value;
+    }
   }
   if (auto baseUrl = setting("riot-base-url")) settings.riot.baseUrl = *baseUrl;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/Api.h"
+#include "api/HttpServer.h"
 #include "jobs/WorkerPool.h"
 #include "riot/RiotSettings.h"
 
@@ -18,8 +19,10 @@ namespace quillmere::service {
 struct ServiceSettings {
   bool personal = false; // one user's own service: their folders, their key file
   std::string database = "quillmere.db";
+  // An address for TCP, or "unix:" and the path of a Unix socket.
   std::string listen = "127.0.0.1";
   int port = 8080;
+  HttpSettings http;
   RiotSettings riot;
   WorkerSettings workers;
   ApiSettings api;

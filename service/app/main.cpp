@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     if (settings.personal) makeDataFolder(settings.database);
     Service service(settings);
     service.start();
-    logLine("listening on http://" + settings.listen + ":" + std::to_string(service.port()) +
-            " with database " + describeStore(settings.database));
+    std::string endpoints;
+    for (const auto& endpoint : service.endpoints()) endpoints += (endpoints.empty() ? "" : ", ") + endpoint;
+    logLine("listening on " + endpoints + " with database " + describeStore(settings.database));
     int signal = 0;
     sigwait(&stopSignals, &signal);
     logLine("stopping");

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <regex>
 
+#include "support/RawConnection.h"
 #include "support/RiotWorld.h"
 #include "support/ServiceClient.h"
 #include "support/TempDir.h"
@@ -23,13 +24,16 @@ extern char** environ;
 namespace quillmere::service {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* kKey = "RGAPI-program-test-key";
 
 // What a run of the program is given besides its arguments.
 struct Given {
   std::vector<std::string> environment = {};
-  std::string input = {}; // its standard input, then end of file
-  bool journal = false;   // its standard error is "the journal", as systemd tells it
+  std::string input = {};                 // its standard input, then end of file
+  bool journal = false;                   // its standard error is "the journal", as systemd tells it
+  std::vector<std::string> launcher = {}; // a program on the PATH that starts it, and its arguments
 };
 
 // The program with its standard output and error on one pipe.
@@ -48,6 +52,7 @@ public:
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     args.insert(args.begin(), SERVICE_PATH);
+    args.insert(args.begin(), given.launcher.begin(), given.launcher.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -63,7 +68,7 @@ public:
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, SERVICE_PATH, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     close(inputEnds[0]);
@@ -139,6 +144,29 @@ TEST(Program, ServesUntilTerminatedAndNeverLogsTheKey) {
 
   EXPECT_EQ(program.terminate(), 0);
   EXPECT_EQ(program.log.find(kKey), std::string::npos) << program.log;
+}
+
+// As a service manager starts it: the first connection to the socket it
+// listens on starts the program, which answers it.
+TEST(Program, ServesASocketPassedByActivation) {
+  if (std::system("command -v systemd-socket-activate >/dev/null") != 0)
+    GTEST_SKIP() << "systemd-socket-activate is missing (Debian package systemd)";
+  standin::RiotStandIn riot(kKey);
+  testing::TempDir dir;
+  const std::string socketPath = (dir.path / "service.sock").string();
+  Program program({"--db", (dir.path / "s.db").string(), "--listen", "127.0.0.1", "--port", "1",
+                   "--riot-base-url", riot.baseUrl()},
+                  Given{.environment = {std::string("QUILLMERE_RIOT_KEY=") + kKey},
+                        .launcher = {"systemd-socket-activate", "-l", socketPath, "-E", "QUILLMERE_RIOT_KEY",
+                                     "-E", "ASAN_OPTIONS"}});
+  ASSERT_TRUE(program.waitForLog(std::regex("Listening on"))) << program.log;
+
+  auto connection = testing::RawConnection::unix(socketPath);
+  connection.send("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto answer = connection.answer(30s);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer << program.log;
+  EXPECT_TRUE(program.waitForLog(std::regex("listening on unix:" + socketPath))) << program.log;
+  EXPECT_EQ(program.terminate(), 0);
 }
 
 TEST(Program, RefusesBadSettingsWithoutQuotingTheKey) {

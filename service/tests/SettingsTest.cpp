@@ -80,13 +80,14 @@ TEST(Settings, TheKeyComesFromAFileTheConfigurationOrTheEnvironment) {
 
 TEST(Settings, OptionsAndTheirErrors) {
   const std::map<std::string, std::string> env{{"QUILLMERE_RIOT_KEY", "RGAPI-env"}};
-  const auto given = read({"",
-                           {"--db", "x.db", "--port", "9000", "--workers", "4", "--listen", "0.0.0.0",
-                            "--riot-base-url", "http://127.0.0.1:1/{host}"},
-                           env,
-                           {},
-                           "",
-                           ""});
+  const auto given =
+      read({"",
+            {"--db", "x.db", "--port", "9000", "--workers", "4", "--listen", "0.0.0.0", "--riot-base-url",
+             "http://127.0.0.1:1/{host}", "--http-threads", "3", "--max-connections-per-address", "7"},
+            env,
+            {},
+            "",
+            ""});
   ASSERT_TRUE(std::holds_alternative<ServiceSettings>(given));
   const auto& settings = std::get<ServiceSettings>(given);
   EXPECT_EQ(settings.database, "x.db");
@@ -94,12 +95,16 @@ TEST(Settings, OptionsAndTheirErrors) {
   EXPECT_EQ(settings.workers.workers, 4);
   EXPECT_EQ(settings.listen, "0.0.0.0");
   EXPECT_EQ(settings.riot.baseUrl, "http://127.0.0.1:1/{host}");
+  EXPECT_EQ(settings.http.threads, 3);
+  EXPECT_EQ(settings.http.maxConnectionsPerAddress, 7);
 
   const Case wrong[] = {
       {"unknown option", {"--colour", "red"}, env, {}, "", "unknown option"},
       {"missing value", {"--db"}, env, {}, "", "needs a value"},
       {"bad port", {"--port", "80a"}, env, {}, "", "port"},
       {"no workers", {"--workers", "0"}, env, {}, "", "workers"},
+      {"no io threads", {"--http-threads", "0"}, env, {}, "", "http-threads"},
+      {"a relative socket path", {"--listen", "unix:run/s.sock"}, env, {}, "", "absolute path"},
       {"unknown setting in the file", {"--config", "c"}, env, {{"c", "colour = red"}}, "", "unknown setting"},
       {"a line that is no setting", {"--config", "c"}, env, {{"c", "db"}}, "", "line 1"},
   };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RiotStandIn.h"
+#include "api/HttpServer.h"
 #include "app/Service.h"
 #include "support/ServiceClient.h"
 
@@ -31,6 +32,7 @@ public:
     service_.start();
   }
   [[nodiscard]] int port() const { return service_.port(); }
+  [[nodiscard]] const HttpServer& http() const { return service_.http(); }
   ServiceClient& client() { return client_; }
   void stop() { service_.stop(); }
 

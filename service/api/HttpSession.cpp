@@ -1,0 +1,161 @@
+#include "api/HttpSession.h"
+
+#include <memory>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "api/Api.h"
+#include "api/WireRecords.h"
+
+namespace quillmere::service {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+constexpr std::size_t kMaxRequestBody = 16 * 1024;
+constexpr std::size_t kMaxRequestHead = 16 * 1024;
+constexpr std::size_t kMaxTarget = 8 * 1024;
+constexpr std::size_t kFirstRead = 4 * 1024;
+
+std::string_view errorCodeFor(int status) {
+  switch (status) {
+  case 404:
+    return "NOT_FOUND";
+  case 413:
+    return "PAYLOAD_TOO_LARGE";
+  case 414:
+    return "URI_TOO_LONG";
+  default:
+    return status < 500 ? "BAD_REQUEST" : "INTERNAL";
+  }
+}
+
+ApiReply notUnderstood(int status) {
+  return {status, errorJson(errorCodeFor(status), "The request was not understood.")};
+}
+
+// A head over the limit is a target too long when its first line never ended.
+int statusForHeadTooLarge(const beast::flat_buffer& buffer) {
+  const auto data = beast::buffers_to_string(buffer.data());
+  return data.find("\r\n") == std::string::npos ? 414 : 400;
+}
+
+template <typename Protocol> class Session : public std::enable_shared_from_this<Session<Protocol>> {
+public:
+  using Socket = typename Protocol::socket;
+
+  Session(Socket socket, const SessionContext& context, std::string client,
+          std::optional<AddressLimit::Slot> slot)
+      : stream_(std::move(socket)), context_(context), client_(std::move(client)), slot_(std::move(slot)) {}
+
+  void start() {
+    stream_.expires_after(std::chrono::seconds(context_.settings.requestSeconds));
+    readRequest();
+  }
+
+private:
+  void readRequest() {
+    parser_.emplace();
+    parser_->body_limit(kMaxRequestBody);
+    parser_->header_limit(kMaxRequestHead);
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->onRequest(error); });
+  }
+
+  void onRequest(beast::error_code error) {
+    if (error == http::error::body_limit) return reply(notUnderstood(413), 11, false, false);
+    if (error == http::error::header_limit)
+      return reply(notUnderstood(statusForHeadTooLarge(buffer_)), 11, false, false);
+    if (error.category() == beast::error_code(http::error::bad_target).category() &&
+        error != http::error::end_of_stream && error != http::error::partial_message)
+      return reply(notUnderstood(400), 11, false, false);
+    if (error) return close();
+
+    const auto& request = parser_->get();
+    if (request.target().size() > kMaxTarget)
+      return reply(notUnderstood(414), request.version(), false, false);
+    const bool head = request.method() == http::verb::head;
+    context_.activity.inProgress.fetch_add(1);
+    context_.activity.lastRequestTicks = std::chrono::steady_clock::now().time_since_epoch().count();
+    ApiReply answer;
+    try {
+      answer = context_.api.handle(request.method_string(), request.target(), client_);
+    } catch (const std::exception&) {
+      answer = {500, errorJson("INTERNAL", "The service failed to answer.")};
+    }
+    context_.activity.inProgress.fetch_sub(1);
+    reply(answer, request.version(), request.keep_alive(), head);
+  }
+
+  void reply(const ApiReply& answer, unsigned version, bool keepAlive, bool headOnly) {
+    response_ = {static_cast<http::status>(answer.status), version};
+    response_.set(http::field::content_type, "application/json");
+    response_.body() = dumpJson(answer.body);
+    response_.keep_alive(keepAlive);
+    response_.prepare_payload();
+    serializer_.emplace(response_);
+    stream_.expires_after(std::chrono::seconds(context_.settings.requestSeconds));
+    const auto written = [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+      self->onWritten(error, keepAlive);
+    };
+    if (headOnly)
+      http::async_write_header(stream_, *serializer_, written);
+    else
+      http::async_write(stream_, *serializer_, written);
+  }
+
+  void onWritten(beast::error_code error, bool keepAlive) {
+    serializer_.reset();
+    if (error || !keepAlive) return close();
+    // A request already in the buffer (pipelined) is read at once; otherwise
+    // the connection waits idle, then the next head has its own deadline.
+    if (buffer_.size() > 0) return start();
+    stream_.expires_after(std::chrono::seconds(context_.settings.keepAliveSeconds));
+    stream_.async_read_some(buffer_.prepare(kFirstRead),
+                            [self = this->shared_from_this()](beast::error_code readError, std::size_t read) {
+                              if (readError) return self->close();
+                              self->buffer_.commit(read);
+                              self->start();
+                            });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(Socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  beast::basic_stream<Protocol> stream_;
+  const SessionContext& context_;
+  const std::string client_;
+  const std::optional<AddressLimit::Slot> slot_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<http::string_body> response_;
+  std::optional<http::response_serializer<http::string_body>> serializer_;
+};
+
+} // namespace
+
+void serveConnection(asio::ip::tcp::socket socket, const SessionContext& context, AddressLimit::Slot slot) {
+  beast::error_code error;
+  const auto peer = socket.remote_endpoint(error);
+  if (error) return;
+  socket.set_option(asio::ip::tcp::no_delay(true), error);
+  std::make_shared<Session<asio::ip::tcp>>(std::move(socket), context, peer.address().to_string(),
+                                           std::move(slot))
+      ->start();
+}
+
+void serveConnection(asio::local::stream_protocol::socket socket, const SessionContext& context) {
+  std::make_shared<Session<asio::local::stream_protocol>>(std::move(socket), context, "local", std::nullopt)
+      ->start();
+}
+
+} // namespace quillmere::service

@@ -1,0 +1,26 @@
+#pragma once
+// One client connection: reads requests under a deadline, hands each to the
+// Api, writes the answer, and keeps the connection for the next while idle
+// for no longer than allowed.
+
+#include <optional>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+
+#include "api/AddressLimit.h"
+#include "api/HttpServer.h"
+
+namespace quillmere::service {
+
+struct SessionContext {
+  Api& api;
+  HttpSettings settings;
+  HttpActivity& activity;
+};
+
+void serveConnection(boost::asio::ip::tcp::socket socket, const SessionContext& context,
+                     AddressLimit::Slot slot);
+void serveConnection(boost::asio::local::stream_protocol::socket socket, const SessionContext& context);
+
+} // namespace quillmere::service
