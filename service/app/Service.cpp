@@ -70,6 +70,11 @@ void Service::start() {
   serving_ = std::thread([this] { http_->run(); });
 }
 
+bool Service::idleFor(std::chrono::steady_clock::duration span) const {
+  return http_->requestsInProgress() == 0 && workers_->allWaiting() &&
+         std::chrono::steady_clock::now() - http_->lastRequestTime() >= span;
+}
+
 void Service::stop() {
   http_->stop();
   if (serving_.joinable()) serving_.join();

@@ -2,6 +2,7 @@
 // One running service: the store, the Riot client, the workers and the HTTP
 // endpoints, wired together. main() runs one; tests run them in-process.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +40,9 @@ public:
   void start();
   // Stops serving, interrupts running jobs and hands them back.
   void stop();
+  // No request in progress, none for this long, and no job running or
+  // waiting to be taken.
+  [[nodiscard]] bool idleFor(std::chrono::steady_clock::duration span) const;
 
 private:
   void listen();

@@ -67,15 +67,18 @@ std::string usage() {
          "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
          "                         [--lease-seconds N] [--http-threads N] [--request-timeout-seconds N]\n"
          "                         [--keep-alive-seconds N] [--max-connections-per-address N]\n"
+         "                         [--exit-when-idle SECONDS]\n"
          "       quillmere-service set-key\n"
          "       quillmere-service check-key [--riot-base-url URL]\n"
          "--listen unix:/PATH serves on a Unix socket (0600) instead of TCP. Sockets passed by\n"
          "systemd's socket activation take the place of --listen and --port.\n"
          "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
          "riot-key-file) or the environment variable QUILLMERE_RIOT_KEY, in that order.\n"
-         "--personal serves one user: the database in $XDG_DATA_HOME/quillmere/, and unless\n"
+         "--personal serves one user: on the socket $XDG_RUNTIME_DIR/quillmere/service.sock\n"
+         "(unless handed sockets by systemd), the database in $XDG_DATA_HOME/quillmere/, and unless\n"
          "given otherwise the key stored by set-key ($XDG_CONFIG_HOME/quillmere/riot.key),\n"
-         "read again whenever it changes.\n";
+         "read again whenever it changes. --exit-when-idle ends the service once it has had no\n"
+         "request and no job for that long (0, the default: never).\n";
 }
 
 std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& sources) {
@@ -91,7 +94,8 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
                                                "http-threads",
                                                "request-timeout-seconds",
                                                "keep-alive-seconds",
-                                               "max-connections-per-address"};
+                                               "max-connections-per-address",
+                                               "exit-when-idle"};
   std::map<std::string, std::string> options;
   bool personal = false;
   const auto& args = sources.arguments;
@@ -133,6 +137,12 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     const auto database = personalDatabase(sources.environment);
     if (!database) return "cannot tell the user's data folder: HOME is not set";
     settings.database = database->string();
+    // Only this user may connect: a socket in their own runtime folder,
+    // never a loopback port that every local user can reach.
+    const auto socket = personalSocket(sources.environment);
+    if (!socket && !setting("listen"))
+      return "cannot tell the user's runtime folder: XDG_RUNTIME_DIR is not set";
+    if (socket) settings.listen = "unix:" + socket->string();
   }
   if (auto db = setting("db")) settings.database = *db;
   if (auto listen = setting("listen")) {
@@ -168,6 +178,11 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
       if (!value) return std::string(name) + " must be a number from 1 to 10000";
       *target = *value;
     }
+  }
+  if (auto idle = setting("exit-when-idle")) {
+    const auto value = number(*idle, 0, 86400);
+    if (!value) return "exit-when-idle must be a number of seconds from 0 (never) to 86400";
+    settings.exitWhenIdleSeconds = *value;
   }
   if (auto baseUrl = setting("riot-base-url")) settings.riot.baseUrl = *baseUrl;
 

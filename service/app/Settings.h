@@ -23,6 +23,9 @@ struct ServiceSettings {
   std::string listen = "127.0.0.1";
   int port = 8080;
   HttpSettings http;
+  // Stop after this long with no request and no job (socket activation
+  // starts it again); 0 never stops.
+  int exitWhenIdleSeconds = 0;
   RiotSettings riot;
   WorkerSettings workers;
   ApiSettings api;

@@ -30,6 +30,31 @@ void makeDataFolder(const std::string& database) {
     throw std::runtime_error("cannot make the data folder " + folder.string());
 }
 
+// Until SIGINT or SIGTERM, or with an idle limit until the service has been
+// idle that long: socket activation starts it again for the next request.
+void serveUntilStopped(const sigset_t& stopSignals, const quillmere::service::Service& service,
+                       int idleSeconds) {
+  using quillmere::service::logLine;
+  if (idleSeconds == 0) {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    logLine("stopping");
+    return;
+  }
+  constexpr timespec kLook{0, 250'000'000};
+  for (;;) {
+    if (sigtimedwait(&stopSignals, nullptr, &kLook) > 0) {
+      logLine("stopping");
+      return;
+    }
+    if (service.idleFor(std::chrono::seconds(idleSeconds))) {
+      logLine("no request and no job for " + std::to_string(idleSeconds) +
+              " s: stopping until the next request");
+      return;
+    }
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,9 +94,7 @@ int main(int argc, char** argv) {
     std::string endpoints;
     for (const auto& endpoint : service.endpoints()) endpoints += (endpoints.empty() ? "" : ", ") + endpoint;
     logLine("listening on " + endpoints + " with database " + describeStore(settings.database));
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    logLine("stopping");
+    serveUntilStopped(stopSignals, service, settings.exitWhenIdleSeconds);
     service.stop();
   } catch (const std::exception& error) {
     logLine(std::string("cannot run: ") + error.what(), LogLevel::error);

@@ -51,8 +51,10 @@ void WorkerPool::wake() {
 void WorkerPool::idle(std::stop_token stop) {
   std::unique_lock lock(wakeMutex_);
   const auto seen = wakeCount_;
+  ++waiting_;
   wakeSignal_.wait_for(lock, stop, std::chrono::milliseconds(settings_.idlePollMs),
                        [&] { return wakeCount_ != seen; });
+  --waiting_;
 }
 
 void WorkerPool::work(std::stop_token stop, const std::string& name) {

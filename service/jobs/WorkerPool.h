@@ -4,6 +4,7 @@
 // failed. A job whose worker died is taken up again once its lease runs
 // out; a worker that is stopped hands its job back.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -42,6 +43,9 @@ public:
   void stop();
   // A job was queued: idle workers look at once.
   void wake();
+  // Every worker is waiting, its last look at the queue having found nothing
+  // to take: no job runs. (A job queued a moment ago may not be taken yet.)
+  [[nodiscard]] bool allWaiting() const { return waiting_ == static_cast<int>(threads_.size()); }
 
 private:
   void work(std::stop_token stop, const std::string& name);
@@ -61,6 +65,7 @@ private:
   std::mutex wakeMutex_;
   std::condition_variable_any wakeSignal_;
   std::uint64_t wakeCount_ = 0;
+  std::atomic<int> waiting_ = 0;
   std::vector<std::jthread> threads_;
 };
 

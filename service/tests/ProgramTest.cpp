@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "support/RawConnection.h"
@@ -236,6 +242,110 @@ TEST(Program, UnderSystemdEachLineCarriesItsPriority) {
   Program plain({"--db", (dir.path / "no" / "such" / "s.db").string(), "--port", "0"}, kKey);
   EXPECT_EQ(plain.waitForExit(), 1);
   EXPECT_TRUE(plain.log.starts_with("{")) << plain.log;
+}
+
+// The first lines of the answer to a GET over the Unix socket.
+std::string askOverSocket(const std::string& socketPath, const std::string& target) {
+  auto connection = testing::RawConnection::unix(socketPath);
+  connection.send("GET " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+  return connection.answer(30s);
+}
+
+// As the user's session runs it: started by the first connection, it stops
+// once idle, never while a job runs, and the next lookup starts it again.
+TEST(Program, StopsWhenIdleButNeverMidJobAndALookupWakesIt) {
+  if (std::system("command -v systemd-socket-activate >/dev/null") != 0)
+    GTEST_SKIP() << "systemd-socket-activate is missing (Debian package systemd)";
+  standin::RiotStandIn riot(kKey);
+  testing::seed(riot, {"p-vorin", "Vorin", "EUW"});
+  // The fetch takes about six seconds, three times the idle limit.
+  for (const char* path : {"/riot/account", "/lol/summoner", "/lol/league", "/lol/match/v5/matches/by-puuid"})
+    riot.injectFault(path, standin::Fault::slow);
+  riot.injectFault("/lol/match/v5/matches/EUW1_", standin::Fault::slow, 2);
+  testing::TempDir dir;
+  const std::string socketPath = (dir.path / "service.sock").string();
+  const auto activated = [&] {
+    return std::make_unique<Program>(std::vector<std::string>{"--db", (dir.path / "s.db").string(),
+                                                              "--exit-when-idle", "2", "--riot-base-url",
+                                                              riot.baseUrl()},
+                                     Given{.environment = {std::string("QUILLMERE_RIOT_KEY=") + kKey},
+                                           .launcher = {"systemd-socket-activate", "-l", socketPath, "-E",
+                                                        "QUILLMERE_RIOT_KEY", "-E", "ASAN_OPTIONS"}});
+  };
+
+  auto first = activated();
+  ASSERT_TRUE(first->waitForLog(std::regex("Listening on"))) << first->log;
+  const std::string ticket = askOverSocket(socketPath, "/v1/players/euw1/Vorin/EUW");
+  EXPECT_TRUE(ticket.starts_with("HTTP/1.1 202 ")) << "the lookup that woke it is answered: " << ticket;
+  EXPECT_EQ(first->waitForExit(), 0) << first->log;
+  EXPECT_NE(first->log.find("no request and no job"), std::string::npos) << first->log;
+  EXPECT_EQ(riot.callsTo("/lol/match/v5/matches/EUW1_"), 3) << "the job ran to its end first";
+
+  auto second = activated();
+  ASSERT_TRUE(second->waitForLog(std::regex("Listening on"))) << second->log;
+  const std::string found = askOverSocket(socketPath, "/v1/players/euw1/Vorin/EUW");
+  EXPECT_TRUE(found.starts_with("HTTP/1.1 200 ")) << "the job's player is stored: " << found;
+  EXPECT_EQ(second->waitForExit(), 0) << second->log;
+}
+
+// What another account's process gets, run as `nobody` in a child: 0 or errno.
+int asNobody(const std::function<int()>& attempt) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0)
+      _exit(255);
+    _exit(attempt());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(Program, AnotherLocalAccountCanNeitherConnectNorReadTheUsersData) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second account needs root";
+  standin::RiotStandIn riot(kKey);
+  testing::TempDir home;
+  // Folders any account may pass through, unlike a real runtime folder: the
+  // service's own folders and modes must keep the other account out.
+  const auto runtime = home.path / "run";
+  std::filesystem::create_directory(runtime);
+  for (const auto& open : {home.path, runtime}) chmod(open.c_str(), 0755);
+  const std::vector<std::string> env{"HOME=" + home.path.string(), "XDG_RUNTIME_DIR=" + runtime.string()};
+  Program setKey({"set-key"}, Given{.environment = env, .input = std::string(kKey) + "\n"});
+  ASSERT_EQ(setKey.waitForExit(), 0) << setKey.log;
+  Program service({"--personal", "--riot-base-url", riot.baseUrl()}, Given{.environment = env});
+  const auto socketPath = runtime / "quillmere" / "service.sock";
+  ASSERT_TRUE(service.waitForLog(std::regex("listening on unix:"))) << service.log;
+  EXPECT_TRUE(askOverSocket(socketPath, "/health").starts_with("HTTP/1.1 200 ")) << "its user gets in";
+
+  const auto keyFile = home.path / ".config" / "quillmere" / "riot.key";
+  const auto database = home.path / ".local" / "share" / "quillmere" / "quillmere.db";
+  struct Mode {
+    std::filesystem::path path;
+    mode_t mode;
+  };
+  for (const auto& [path, mode] :
+       {Mode{socketPath.parent_path(), 0700}, Mode{socketPath, 0600}, Mode{keyFile.parent_path(), 0700},
+        Mode{keyFile, 0600}, Mode{database.parent_path(), 0700}}) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, mode) << path;
+  }
+
+  const int connecting = asNobody([&] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un to{};
+    to.sun_family = AF_UNIX;
+    std::strncpy(to.sun_path, socketPath.c_str(), sizeof to.sun_path - 1);
+    return connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ? 0 : errno;
+  });
+  EXPECT_EQ(connecting, EACCES) << "nobody connected, or failed otherwise";
+  for (const auto& file : {keyFile, database}) {
+    const int reading = asNobody([&] { return open(file.c_str(), O_RDONLY) >= 0 ? 0 : errno; });
+    EXPECT_EQ(reading, EACCES) << file;
+  }
+  EXPECT_EQ(service.terminate(), 0);
 }
 
 } // namespace

@@ -122,28 +122,33 @@ TEST(Settings, APersonalServiceUsesTheUsersFoldersAndKeyFile) {
     std::map<std::string, std::string> environment;
     std::string database;
     std::string watchedKeyFile; // empty: a fixed key
+    std::string listen;
   };
   const Personal cases[] = {
       {"from HOME",
        {"--personal"},
-       {{"HOME", "/home/ana"}},
+       {{"HOME", "/home/ana"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
        "/home/ana/.local/share/quillmere/quillmere.db",
-       "/home/ana/.config/quillmere/riot.key"},
+       "/home/ana/.config/quillmere/riot.key",
+       "unix:/run/user/1000/quillmere/service.sock"},
       {"from the XDG variables",
        {"--personal"},
-       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}},
+       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_RUNTIME_DIR", "/r"}},
        "/d/quillmere/quillmere.db",
-       "/c/quillmere/riot.key"},
+       "/c/quillmere/riot.key",
+       "unix:/r/quillmere/service.sock"},
       {"a relative XDG variable is ignored",
        {"--personal"},
-       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "data"}},
+       {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "/r"}},
        "/home/ana/.local/share/quillmere/quillmere.db",
-       "/home/ana/.config/quillmere/riot.key"},
-      {"a key given otherwise is fixed",
-       {"--personal", "--db", "x.db"},
+       "/home/ana/.config/quillmere/riot.key",
+       "unix:/r/quillmere/service.sock"},
+      {"a key and an address given otherwise",
+       {"--personal", "--db", "x.db", "--listen", "unix:/s"},
        {{"HOME", "/home/ana"}, {"QUILLMERE_RIOT_KEY", "RGAPI-env"}},
        "x.db",
-       ""},
+       "",
+       "unix:/s"},
   };
   for (const Personal& c : cases) {
     const auto result = read({c.what, c.arguments, c.environment, {}, "", ""});
@@ -153,10 +158,22 @@ TEST(Settings, APersonalServiceUsesTheUsersFoldersAndKeyFile) {
     EXPECT_TRUE(settings.personal) << c.what;
     EXPECT_EQ(settings.database, c.database) << c.what;
     EXPECT_EQ(settings.riot.watchedKeyFile, c.watchedKeyFile) << c.what;
+    EXPECT_EQ(settings.listen, c.listen) << c.what;
   }
-  const auto homeless = read({"", {"--personal"}, {}, {}, "", ""});
-  ASSERT_TRUE(std::holds_alternative<std::string>(homeless));
-  EXPECT_NE(std::get<std::string>(homeless).find("HOME"), std::string::npos);
+  const Case unknownFolders[] = {
+      {"no home", {"--personal"}, {{"XDG_RUNTIME_DIR", "/r"}}, {}, "", "HOME"},
+      {"no runtime folder: never a port open to all",
+       {"--personal"},
+       {{"HOME", "/h"}},
+       {},
+       "",
+       "XDG_RUNTIME_DIR"},
+  };
+  for (const Case& c : unknownFolders) {
+    const auto result = read(c);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.what;
+    EXPECT_NE(std::get<std::string>(result).find(c.problem), std::string::npos) << c.what;
+  }
 }
 
 } // namespace
