@@ -1,17 +1,24 @@
 // Load benchmark of the statistics service: 1, 2 and 4 instances on one
 // PostgreSQL database, the Riot stand-in as Riot, wrk as bounded concurrent
-// clients on loopback. Prints one table; asserts nothing. Run by
-// scripts/bench-service, which provides the database.
+// clients on loopback; beside them nginx serving the same profile answers as
+// static files, the yardstick for the HTTP front end. Prints one table;
+// asserts nothing. Run by scripts/bench-service, which provides the database.
 
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <thread>
+
+#include <httplib.h>
 
 #include "support/PostgresBackend.h"
 #include "support/RiotWorld.h"
@@ -73,6 +80,39 @@ void stopInstances(std::vector<Instance>& instances) {
   for (auto& instance : instances) (void)instance.process->wait();
   instances.clear();
 }
+
+// nginx (Debian's, as installed) serving the files below `root` on `port`.
+class StaticFiles {
+public:
+  StaticFiles(const std::filesystem::path& root, const std::filesystem::path& dir, int port) {
+    const auto conf = dir / "nginx.conf";
+    // Its workers read files in a folder only this user may enter.
+    std::ofstream(conf) << (geteuid() == 0 ? "user root;\n" : "") << "daemon off;\npid "
+                        << (dir / "nginx.pid").string() << ";\nerror_log "
+                        << (dir / "nginx-error.log").string()
+                        << ";\nworker_processes auto;\nevents { worker_connections 1024; }\n"
+                           "http {\n  access_log off;\n  default_type application/json;\n"
+                           "  client_body_temp_path "
+                        << (dir / "nginx-body").string() << ";\n  server {\n    listen 127.0.0.1:" << port
+                        << ";\n    root " << root.string() << ";\n  }\n}\n";
+    const std::string errors = (dir / "nginx-error.log").string();
+    std::vector<std::string> args{"nginx", "-e", errors, "-p", dir.string(), "-c", conf.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "nginx", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  }
+  ~StaticFiles() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGQUIT); // finishes its requests and takes its workers along
+    waitpid(pid_, nullptr, 0);
+  }
+  StaticFiles(const StaticFiles&) = delete;
+  StaticFiles& operator=(const StaticFiles&) = delete;
+
+private:
+  pid_t pid_ = -1;
+};
 
 struct Figures {
   double requestsPerSecond = 0;
@@ -145,10 +185,15 @@ int main(int argc, char** argv) {
   {
     auto warm = startInstances(1, database.uri(), riot, dir);
     testing::ServiceClient client(warm[0].port);
+    httplib::Client raw("127.0.0.1", warm[0].port);
     for (const auto& player : players) {
       const std::string path = "/v1/players/euw1/" + player.gameName + "/" + player.tagLine;
       if (!testing::eventually([&] { return client.get(path).status == 200; }))
         throw std::runtime_error("could not fetch " + player.gameName);
+      // The same answer, byte for byte, as a file for nginx.
+      const auto file = dir.path / "static" / path.substr(1);
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file) << raw.Get(path)->body;
     }
     stopInstances(warm);
   }
@@ -167,18 +212,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("Riot stand-in limits: %d calls per 1 s and %d per 120 s per routing host; warm-up: %zu players, "
-              "%zu Riot calls, %d 429s\n",
-              limits.app[0].limit, limits.app[1].limit, players.size(), warmCalls, riot.tooManyAnswers());
-  std::printf("%d clients in all (keep-alive connections), %d s per run\n\n", options.clients, options.seconds);
+  std::printf(
+      "Riot stand-in limits: %d calls per 1 s and %d per 120 s per routing host; warm-up: %zu players, "
+      "%zu Riot calls, %d 429s\n",
+      limits.app[0].limit, limits.app[1].limit, players.size(), warmCalls, riot.tooManyAnswers());
+  std::printf("%d clients in all (keep-alive connections), %d s per run\n\n", options.clients,
+              options.seconds);
   std::printf("| instances | requests | req/s | p50 ms | p99 ms | errors | Riot calls | Riot 429s |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|---:|\n");
+  Figures oneInstance;
   for (const int count : {1, 2, 4}) {
     auto instances = startInstances(count, database.uri(), riot, dir);
     for (const auto& [name, file] : scenarios) {
       const auto callsBefore = riot.calls().size();
       const int tooManyBefore = riot.tooManyAnswers();
       const Figures figures = load(instances, (dir.path / file).string(), options);
+      if (count == 1 && file == "lookups.txt") oneInstance = figures;
       std::printf("| %d | %s | %.0f | %.2f | %.2f | %ld | %zu | %d |\n", count, name.c_str(),
                   figures.requestsPerSecond, figures.p50Ms, figures.p99Ms, figures.errors,
                   riot.calls().size() - callsBefore, riot.tooManyAnswers() - tooManyBefore);
@@ -186,5 +235,24 @@ int main(int argc, char** argv) {
     }
     stopInstances(instances);
   }
+
+  // The same lookups, answered by nginx from files: what the machine's HTTP allows.
+  const int nginxPort = freePort();
+  const StaticFiles nginx(dir.path / "static", dir.path, nginxPort);
+  testing::ServiceClient probe(nginxPort);
+  const std::string firstPath = "/v1/players/euw1/" + players[0].gameName + "/" + players[0].tagLine;
+  if (!testing::eventually([&] { return probe.get(firstPath).status == 200; })) {
+    std::printf("\nnginx did not start (Debian package nginx): no comparison\n");
+    return 0;
+  }
+  std::vector<Instance> staticServer;
+  staticServer.push_back({nginxPort, nullptr});
+  const Figures statics = load(staticServer, (dir.path / "lookups.txt").string(), options);
+  std::printf("| nginx, static files | cached lookup | %.0f | %.2f | %.2f | %ld | | |\n",
+              statics.requestsPerSecond, statics.p50Ms, statics.p99Ms, statics.errors);
+  std::printf(
+      "\nOne instance / nginx, cached lookup: %.2f x the rate (goal >= 0.2), p99 %.2f ms (goal <= 10)\n",
+      statics.requestsPerSecond > 0 ? oneInstance.requestsPerSecond / statics.requestsPerSecond : 0.0,
+      oneInstance.p99Ms);
   return 0;
 }
