@@ -1,5 +1,7 @@
 #include "api/ListenSockets.h"
 
+#include "model/PrivateFiles.h"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,21 +36,6 @@ std::optional<long> environmentNumber(const char* name) {
   throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] int release() { return std::exchange(fd_, -1); }
-
-private:
-  int fd_;
-};
-
 sockaddr_un unixAddress(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -65,17 +52,11 @@ void removeStaleSocket(const std::string& path, const sockaddr_un& address) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return;
   if (!S_ISSOCK(status.st_mode)) throw std::runtime_error("not a socket, left in place: " + path);
-  const Descriptor probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const FileDescriptor probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (probe.get() < 0) fail("cannot make a socket for", path);
   if (connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
     throw std::runtime_error("another process already listens on " + path);
   if (unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove the stale socket", path);
-}
-
-void makeFolder(const std::filesystem::path& folder) {
-  if (folder.empty() || std::filesystem::exists(folder)) return;
-  makeFolder(folder.parent_path());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the folder", folder.string());
 }
 
 } // namespace
@@ -97,9 +78,9 @@ std::vector<int> activationSockets() {
 
 int listenOnUnixSocket(const std::string& path) {
   const sockaddr_un address = unixAddress(path);
-  makeFolder(std::filesystem::path(path).parent_path());
+  makePrivateFolders(std::filesystem::path(path).parent_path());
   removeStaleSocket(path, address);
-  Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  FileDescriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (listener.get() < 0) fail("cannot make a socket for", path);
   // The socket is made 0600 as it is bound, not a moment after.
   const mode_t previous = umask(0177);

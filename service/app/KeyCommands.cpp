@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "model/PrivateFiles.h"
 #include "riot/CurlClient.h"
 #include "riot/RiotClient.h"
 #include "riot/RiotKey.h"
@@ -24,26 +25,6 @@ constexpr std::string_view kCheckPath = "/lol/status/v4/platform-data";
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
-}
-
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-void makePrivateFolders(const std::filesystem::path& folder) {
-  if (folder.empty() || std::filesystem::exists(folder)) return;
-  makePrivateFolders(folder.parent_path());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make " + folder.string());
 }
 
 // Echo stays off while the key is typed and comes back however reading ends.
