@@ -137,6 +137,9 @@ describe('the main screen', () => {
   test('updates the shown player', async () => {
     await ui.search('instant#UPD');
     await ui.waitForText('.player-name', 'instant#UPD');
+    const rowKeys = () =>
+      app.driver.executeScript(`return [...document.querySelectorAll('.matches > .match')].map((row) => row.dataset.key)`);
+    const keysBefore = await rowKeys();
     const before = (await requestsSeen()).length;
     await (await ui.find('.profile-refresh')).click();
     await ui.waitForText('.profile-refresh', 'Updating…');
@@ -146,6 +149,11 @@ describe('the main screen', () => {
     });
     await ui.waitForText('.profile-refresh', 'Update', 20000);
     assert.equal(await ui.text('.status-error'), null);
+    // The service played a new game for the player: it is drawn on top of the ones shown before.
+    const keysAfter = await rowKeys();
+    assert.equal(keysAfter.length, keysBefore.length);
+    assert.ok(!keysBefore.includes(keysAfter[0]), `a new top row, not ${keysAfter[0]}`);
+    assert.deepEqual(keysAfter.slice(1), keysBefore.slice(0, -1));
   });
 });
 

@@ -102,13 +102,18 @@ describe('a loaded player', () => {
     assert.deepEqual(updated.rows, [true, ...Array(19).fill(false)], 'only the top row is new');
     assert.deepEqual((await ui.barKeys()).slice(0, 19), keysBefore.slice(1));
 
-    // The same player searched again: every bar is drawn afresh and rises.
+    // The same player searched again: every bar is drawn afresh and rises, under keys of its own,
+    // so no bar of the last search could be kept.
+    const keysOfLastSearch = await ui.barKeys();
     await ui.run(`for (const el of document.querySelectorAll('.form-bar')) el.keptMark = true;`);
     await ui.search('instant#MAT');
     await waitFor(async () => (await ui.run(`return [...document.querySelectorAll('.form-bar')].filter((el) => !el.keptMark).length`)) === 20, {
       timeout: 20000,
       message: 'every bar to be new',
     });
+    const keysOfNewSearch = await ui.barKeys();
+    assert.equal(keysOfNewSearch.length, 20);
+    assert.deepEqual(keysOfNewSearch.filter((key) => keysOfLastSearch.includes(key)), []);
   });
 
   test('hovering a victory row swaps its tint for the hover background and keeps the stripe', async () => {

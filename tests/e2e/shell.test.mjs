@@ -14,6 +14,7 @@ import { By, Key } from 'selenium-webdriver';
 import {
   PRIVATE_ORIGIN,
   appPath,
+  drawingAfterMessages,
   makeProfileHome,
   removeProfileHome,
   startApp,
@@ -110,6 +111,8 @@ describe('the main window', () => {
 
   test('is one window titled Quillmere whatever the document title says, with the app icon', async () => {
     await app.driver.executeScript("document.title = 'Something else'");
+    // Native has read the page's messages sent after the change, so it has seen the new title.
+    await drawingAfterMessages(app.driver);
     const [window] = await waitFor(async () => {
       const found = await quillmereWindows();
       return found.length === 1 && found;
@@ -245,7 +248,9 @@ describe('the main window', () => {
         '<p id="links"><a id="ftp" href="ftp://example.com/file" target="_blank">ftp</a> ' +
         '<a id="plain" href="https://example.com/plain">plain</a> ' +
         '<a id="handled" href="https://example.com/handled" target="_blank">handled</a> ' +
-        '<a id="blank" href="https://example.com/blank" target="_blank">blank</a></p>');
+        '<a id="blank" href="https://example.com/blank" target="_blank">blank</a> ' +
+        '<a id="ctrl" href="https://example.com/ctrl">ctrl</a> ' +
+        '<a id="last" href="https://example.com/last" target="_blank">last</a></p>');
       document.getElementById('handled').addEventListener('click', (event) => event.preventDefault());`);
 
     // Not taken over: another protocol, a plain click, a click the page handled itself.
@@ -254,13 +259,19 @@ describe('the main window', () => {
     await driver.findElement(By.id('handled')).click();
     // Taken over: target _blank, and Ctrl on any link.
     await driver.findElement(By.id('blank')).click();
-    await driver.actions().keyDown(Key.CONTROL).click(driver.findElement(By.id('plain'))).keyUp(Key.CONTROL).perform();
+    await driver.actions().keyDown(Key.CONTROL).click(driver.findElement(By.id('ctrl'))).keyUp(Key.CONTROL).perform();
+    // Every address handed over so far reaches the opener before this last one.
+    await waitFor(async () => (await openedAddresses()).length >= 2, { message: 'the first two addresses' });
+    await driver.findElement(By.id('last')).click();
 
     const opened = await waitFor(async () => {
       const addresses = await openedAddresses();
-      return addresses.length >= 2 && addresses;
-    }, { message: 'the system opener to receive the addresses' });
-    assert.deepEqual([...opened].sort(), ['https://example.com/blank', 'https://example.com/plain']);
+      return addresses.includes('https://example.com/last') && addresses;
+    }, { message: 'the system opener to receive the last address' });
+    assert.deepEqual(
+      [...opened].sort(),
+      ['https://example.com/blank', 'https://example.com/ctrl', 'https://example.com/last'],
+    );
     assert.equal(await pageUrl(driver), START_PAGE);
   });
 
