@@ -15,6 +15,8 @@ constexpr std::size_t kMaxTagLine = 5;
 constexpr std::size_t kMaxPuuid = 100;
 constexpr int kDefaultMatchLimit = 20;
 constexpr int kMaxMatchLimit = 100;
+// Long enough for a worker to drain some of a full queue.
+constexpr int kQueueFullRetryAfterS = 30;
 
 ApiReply error(int status, std::string_view code, std::string_view message) {
   return {status, errorJson(code, message)};
@@ -52,12 +54,12 @@ template <typename Int> std::optional<Int> decimal(std::string_view text, std::s
 } // namespace
 
 Api::Api(Store& store, Clock& clock, std::function<void()> jobQueued, ApiSettings settings)
-    : store_(store), clock_(clock), jobQueued_(std::move(jobQueued)), settings_(settings) {}
+    : store_(store), clock_(clock), jobQueued_(std::move(jobQueued)), settings_(settings),
+      clientBudget_(settings.clientFetchesPerMinute) {}
 
 ApiReply Api::handle(std::string_view method, std::string_view rawTarget, std::string_view client) {
-  (void)client;
   try {
-    return route(method, rawTarget);
+    return route(method, rawTarget, client);
   } catch (const StoreUnavailable& e) {
     logLine(std::string("database unavailable: ") + e.what(), LogLevel::warning);
     return error(503, "SERVICE_UNAVAILABLE", "The service cannot reach its database. Try again in a moment.");
@@ -67,7 +69,7 @@ ApiReply Api::handle(std::string_view method, std::string_view rawTarget, std::s
   }
 }
 
-ApiReply Api::route(std::string_view method, std::string_view rawTarget) {
+ApiReply Api::route(std::string_view method, std::string_view rawTarget, std::string_view client) {
   const auto target = parseTarget(rawTarget);
   if (!target) return error(400, "BAD_PATH", "The request path is not valid.");
   const auto& s = target->segments;
@@ -77,15 +79,18 @@ ApiReply Api::route(std::string_view method, std::string_view rawTarget) {
   if (s.size() < 3 || s[0] != "v1") return notFound();
   if (s[1] == "jobs" && s.size() == 3) return get ? job(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s[1] != "players") return notFound();
-  if (s.size() == 5) return get ? lookup(s[2], s[3], s[4]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s.size() == 5)
+    return get ? lookup(s[2], s[3], s[4], method == "HEAD", client)
+               : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s.size() == 4 && s[3] == "matches")
     return get ? matches(s[2], target->query) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s.size() == 4 && s[3] == "refresh")
-    return method == "POST" ? refresh(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use POST.");
+    return method == "POST" ? refresh(s[2], client) : error(405, "METHOD_NOT_ALLOWED", "Use POST.");
   return notFound();
 }
 
-ApiReply Api::lookup(const std::string& region, const std::string& gameName, const std::string& tagLine) {
+ApiReply Api::lookup(const std::string& region, const std::string& gameName, const std::string& tagLine,
+                     bool head, std::string_view client) {
   if (!routingFor(region)) return error(400, "INVALID_REGION", "The region is not one the service knows.");
   if (!validNamePart(gameName, kMaxGameName) || !validNamePart(tagLine, kMaxTagLine))
     return error(400, "INVALID_RIOT_ID", "The Riot ID is not valid.");
@@ -97,7 +102,26 @@ ApiReply Api::lookup(const std::string& region, const std::string& gameName, con
   if (const auto player = store_.findPlayer(region, id)) return {200, profileJson(*player)};
   if (store_.knownUnknown(region, id, now - settings_.unknownPlayerMs))
     return error(404, "PLAYER_NOT_FOUND", "No player has this Riot ID in this region.");
-  const auto queued = store_.enqueueJob(JobRequest::lookup(region, id), now);
+  // A HEAD asks what is stored; only a GET starts a fetch.
+  if (head) return error(404, "PLAYER_NOT_FOUND", "The service has not stored this player.");
+  return startFetch(JobRequest::lookup(region, id), client, now);
+}
+
+ApiReply Api::startFetch(JobRequest request, std::string_view client, TimeMs now) {
+  if (const auto wait = clientBudget_.take(client, now)) {
+    ApiReply reply =
+        error(429, "TOO_MANY_REQUESTS", "This address has started too many fetches. Try again later.");
+    reply.headers.emplace_back("Retry-After", std::to_string((*wait + 999) / 1000));
+    return reply;
+  }
+  request.client = clientKey(client);
+  const auto queued = store_.enqueueJob(request, now, settings_.maxQueuedJobs);
+  if (queued.queueFull) {
+    ApiReply reply =
+        error(503, "SERVICE_UNAVAILABLE", "The service has too many players to fetch. Try again later.");
+    reply.headers.emplace_back("Retry-After", std::to_string(kQueueFullRetryAfterS));
+    return reply;
+  }
   if (queued.created) jobQueued_();
   return {202, jobTicketJson(queued.jobId)};
 }
@@ -131,14 +155,16 @@ ApiReply Api::matches(const std::string& puuid, const std::string& query) {
   return {200, matchListJson(lines)};
 }
 
-ApiReply Api::refresh(const std::string& puuid) {
+ApiReply Api::refresh(const std::string& puuid, std::string_view client) {
   if (!validPuuid(puuid)) return error(400, "INVALID_PUUID", "The player id is not valid.");
   if (auto unusable = riotUnusable()) return *unusable;
   const auto player = store_.findPlayerByPuuid(puuid);
   if (!player) return unknownPuuid();
-  const auto queued = store_.enqueueJob(JobRequest::refresh(player->region, puuid), clock_.now());
-  if (queued.created) jobQueued_();
-  return {202, jobTicketJson(queued.jobId)};
+  const TimeMs now = clock_.now();
+  // Fetched a moment ago: that fetch (or the one under way) is the answer.
+  if (now - player->lastFetched < settings_.refreshCooldownMs)
+    if (const auto last = store_.latestJobFor(puuid)) return {202, jobTicketJson(*last)};
+  return startFetch(JobRequest::refresh(player->region, puuid), client, now);
 }
 
 ApiReply Api::health() {

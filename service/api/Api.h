@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "api/ClientBudget.h"
 #include "model/Clock.h"
 #include "riot/RiotKey.h"
 #include "store/Store.h"
@@ -22,13 +25,23 @@
 namespace quillmere::service {
 
 struct ApiReply {
+  ApiReply() = default;
+  ApiReply(int status_, nlohmann::json body_) : status(status_), body(std::move(body_)) {}
   int status = 200;
   nlohmann::json body;
+  std::vector<std::pair<std::string, std::string>> headers; // besides Content-Type
 };
 
 struct ApiSettings {
   // How long Riot's "no such player" is believed before Riot is asked again.
   TimeMs unknownPlayerMs = 10 * 60 * 1000;
+  // A refresh this soon after the last fetch hands back that fetch's job.
+  TimeMs refreshCooldownMs = 60 * 1000;
+  // Fetches (lookups of players not stored, refreshes) one client address
+  // may start a minute; 0 bounds nothing.
+  int clientFetchesPerMinute = 20;
+  // Jobs waiting for a worker; past it, new fetches are refused for a while.
+  int maxQueuedJobs = 1000;
 };
 
 class Api {
@@ -45,12 +58,14 @@ public:
 
 private:
   [[nodiscard]] std::optional<ApiReply> riotUnusable();
-  [[nodiscard]] ApiReply route(std::string_view method, std::string_view rawTarget);
+  [[nodiscard]] ApiReply route(std::string_view method, std::string_view rawTarget, std::string_view client);
   [[nodiscard]] ApiReply lookup(const std::string& region, const std::string& gameName,
-                                const std::string& tagLine);
+                                const std::string& tagLine, bool head, std::string_view client);
   [[nodiscard]] ApiReply job(const std::string& id);
   [[nodiscard]] ApiReply matches(const std::string& puuid, const std::string& query);
-  [[nodiscard]] ApiReply refresh(const std::string& puuid);
+  [[nodiscard]] ApiReply refresh(const std::string& puuid, std::string_view client);
+  // Queues the job unless the client is past its budget or the queue is full.
+  [[nodiscard]] ApiReply startFetch(JobRequest request, std::string_view client, TimeMs now);
   [[nodiscard]] ApiReply health();
 
   Store& store_;
@@ -58,6 +73,7 @@ private:
   std::function<void()> jobQueued_;
   ApiSettings settings_;
   RiotKey* riotKey_ = nullptr;
+  ClientBudget clientBudget_;
 };
 
 } // namespace quillmere::service

@@ -96,6 +96,7 @@ private:
   void reply(const ApiReply& answer, unsigned version, bool keepAlive, bool headOnly) {
     response_ = {static_cast<http::status>(answer.status), version};
     response_.set(http::field::content_type, "application/json");
+    for (const auto& [name, value] : answer.headers) response_.set(name, value);
     response_.body() = dumpJson(answer.body);
     response_.keep_alive(keepAlive);
     response_.prepare_payload();

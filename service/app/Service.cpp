@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include "api/Api.h"
@@ -18,10 +20,16 @@ namespace quillmere::service {
 namespace {
 
 // Leases name their holder: unique across every instance sharing the store.
+// Host and process id alone repeat when a container restarts (same host
+// name, process 1), and the restarted instance would then renew the leases
+// of jobs its previous life held: a random part tells the lives apart.
 std::string instanceName() {
   char host[256] = {};
   gethostname(host, sizeof host - 1);
-  return std::string(host) + ":" + std::to_string(getpid());
+  std::random_device random;
+  char life[17] = {};
+  std::snprintf(life, sizeof life, "%08x%08x", random(), random());
+  return std::string(host) + ":" + std::to_string(getpid()) + ":" + life;
 }
 
 constexpr std::string_view kUnixPrefix = "unix:";
@@ -31,12 +39,12 @@ constexpr std::string_view kUnixPrefix = "unix:";
 Service::Service(ServiceSettings settings) : settings_(std::move(settings)) {
   if (settings_.workers.instance.empty()) settings_.workers.instance = instanceName();
   hideInLogs(settings_.riot.apiKey);
-  store_ = openStore(settings_.database);
+  store_ = openStore(settings_.database, settings_.databaseTimeoutMs);
   riot_ = std::make_unique<RiotClient>(settings_.riot, *store_, clock_);
   riotApi_ = std::make_unique<RiotApi>(*riot_);
   fetch_ = std::make_unique<PlayerFetch>(*riotApi_, *store_, clock_);
   workers_ = std::make_unique<WorkerPool>(
-      *store_, clock_, [this](const Job& job, std::stop_token stop) { (void)fetch_->run(job.request, stop); },
+      *store_, clock_, [this](const Job& job, std::stop_token stop) { (void)fetch_->run(job, stop); },
       settings_.workers);
   api_ = std::make_unique<Api>(
       *store_, clock_, [this] { workers_->wake(); }, settings_.api);

@@ -67,7 +67,9 @@ std::string usage() {
          "                         [--riot-key-file FILE] [--riot-base-url URL] [--workers N]\n"
          "                         [--lease-seconds N] [--http-threads N] [--request-timeout-seconds N]\n"
          "                         [--keep-alive-seconds N] [--max-connections-per-address N]\n"
-         "                         [--exit-when-idle SECONDS]\n"
+         "                         [--exit-when-idle SECONDS] [--refresh-cooldown-seconds N]\n"
+         "                         [--client-fetches-per-minute N] [--max-queued-jobs N]\n"
+         "                         [--db-timeout-seconds N]\n"
          "       quillmere-service set-key\n"
          "       quillmere-service check-key [--riot-base-url URL]\n"
          "--listen unix:/PATH serves on a Unix socket (0600) instead of TCP. Sockets passed by\n"
@@ -95,7 +97,11 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
                                                "request-timeout-seconds",
                                                "keep-alive-seconds",
                                                "max-connections-per-address",
-                                               "exit-when-idle"};
+                                               "exit-when-idle",
+                                               "refresh-cooldown-seconds",
+                                               "client-fetches-per-minute",
+                                               "max-queued-jobs",
+                                               "db-timeout-seconds"};
   std::map<std::string, std::string> options;
   bool personal = false;
   const auto& args = sources.arguments;
@@ -185,6 +191,26 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     settings.exitWhenIdleSeconds = *value;
   }
   if (auto baseUrl = setting("riot-base-url")) settings.riot.baseUrl = *baseUrl;
+  if (auto cooldown = setting("refresh-cooldown-seconds")) {
+    const auto value = number(*cooldown, 0, 86400);
+    if (!value) return "refresh-cooldown-seconds must be a number from 0 to 86400";
+    settings.api.refreshCooldownMs = TimeMs{*value} * 1000;
+  }
+  if (auto perClient = setting("client-fetches-per-minute")) {
+    const auto value = number(*perClient, 0, 100000);
+    if (!value) return "client-fetches-per-minute must be a number from 0 (no bound) to 100000";
+    settings.api.clientFetchesPerMinute = *value;
+  }
+  if (auto timeout = setting("db-timeout-seconds")) {
+    const auto value = number(*timeout, 1, 300);
+    if (!value) return "db-timeout-seconds must be a number from 1 to 300";
+    settings.databaseTimeoutMs = TimeMs{*value} * 1000;
+  }
+  if (auto queued = setting("max-queued-jobs")) {
+    const auto value = number(*queued, 0, 10000000);
+    if (!value) return "max-queued-jobs must be a number from 0 (no bound) to 10000000";
+    settings.api.maxQueuedJobs = *value;
+  }
 
   std::optional<std::string> key;
   std::optional<std::string> keyFile;

@@ -26,6 +26,7 @@ struct ServiceSettings {
   // Stop after this long with no request and no job (socket activation
   // starts it again); 0 never stops.
   int exitWhenIdleSeconds = 0;
+  TimeMs databaseTimeoutMs = 5000; // the longest wait on a PostgreSQL server
   RiotSettings riot;
   WorkerSettings workers;
   ApiSettings api;

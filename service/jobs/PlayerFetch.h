@@ -22,9 +22,13 @@ public:
   PlayerFetch(RiotApi& riot, Store& store, Clock& clock) : riot_(riot), store_(store), clock_(clock) {}
 
   // Throws RiotFailure, UnreadableAnswer, FetchStopped or StoreUnavailable.
-  FetchOutcome run(const JobRequest& request, std::stop_token stop);
+  FetchOutcome run(const Job& job, std::stop_token stop);
 
 private:
+  // Another job fetches this player already: waits for it. True when it
+  // stored the player, so this job has nothing left to do.
+  [[nodiscard]] bool leftToOtherJob(const Job& job, const std::string& puuid, std::stop_token stop);
+
   RiotApi& riot_;
   Store& store_;
   Clock& clock_;

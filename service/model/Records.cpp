@@ -3,16 +3,24 @@
 #include <array>
 #include <utility>
 
+#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 namespace quillmere::service {
 namespace {
 
 std::string caseFolded(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
+  const auto given =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .foldCase()
-      .toUTF8String(out);
+  if (U_FAILURE(status)) {
+    icu::UnicodeString(given).foldCase().toUTF8String(out);
+    return out;
+  }
+  const icu::UnicodeString folded = folding->normalize(given, status);
+  (U_SUCCESS(status) ? folded : icu::UnicodeString(given).foldCase()).toUTF8String(out);
   return out;
 }
 
@@ -69,11 +77,11 @@ std::optional<JobState> jobStateNamed(std::string_view name) {
 }
 
 JobRequest JobRequest::lookup(std::string region, RiotId id) {
-  return {JobKind::lookup, std::move(region), std::move(id), {}};
+  return {JobKind::lookup, std::move(region), std::move(id), {}, {}};
 }
 
 JobRequest JobRequest::refresh(std::string region, std::string puuid) {
-  return {JobKind::refresh, std::move(region), {}, std::move(puuid)};
+  return {JobKind::refresh, std::move(region), {}, std::move(puuid), {}};
 }
 
 std::string JobRequest::dedupeKey() const {

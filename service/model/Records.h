@@ -21,9 +21,10 @@ struct RiotId {
   std::string tagLine;
 };
 
-// Riot IDs match without regard to case ("ZOË" is "zoë"); this key, the
-// Unicode case folding of both parts, is what the store indexes and what
-// duplicate lookups are recognised by.
+// Riot IDs match without regard to case ("ZOË" is "zoë") or Unicode
+// normalisation form (a precomposed "ë" is "e" and a combining diaeresis,
+// a full-width "Ｚ" is "Z"); this key, the NFKC case folding of both parts,
+// is what the store indexes and what duplicate lookups are recognised by.
 [[nodiscard]] std::string riotIdKey(const RiotId& id);
 
 struct Standing {
@@ -58,6 +59,7 @@ struct PlayerSnapshot {
   std::int64_t profileIconId = 0;
   std::int64_t summonerLevel = 0;
   std::vector<Standing> standings;
+  TimeMs readAt = 0; // when Riot answered with the standings; 0: at the save
 };
 
 struct StandingWithHistory {
@@ -105,8 +107,9 @@ enum class JobState { queued, running, done, failed };
 struct JobRequest {
   JobKind kind = JobKind::lookup;
   std::string region;
-  RiotId riotId;     // lookup
-  std::string puuid; // refresh
+  RiotId riotId;      // lookup
+  std::string puuid;  // refresh
+  std::string client; // who asked first: workers take turns between clients
 
   [[nodiscard]] static JobRequest lookup(std::string region, RiotId id);
   [[nodiscard]] static JobRequest refresh(std::string region, std::string puuid);

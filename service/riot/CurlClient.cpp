@@ -61,11 +61,27 @@ struct CurlClient::Handle {
   std::unique_ptr<CURL, Cleanup> curl;
 };
 
-CurlClient::CurlClient(PlainHttp plainHttp) : handle_(std::make_unique<Handle>()) {
+CurlClient::CurlClient(PlainHttp plainHttp) : plainHttp_(plainHttp) {
   static CurlGlobal global;
-  handle_->curl.reset(curl_easy_init());
-  CURL* curl = handle_->curl.get();
+  giveBack(takeHandle()); // fails early when libcurl cannot make one
+}
+
+CurlClient::~CurlClient() = default;
+
+std::unique_ptr<CurlClient::Handle> CurlClient::takeHandle() {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (!idle_.empty()) {
+      auto handle = std::move(idle_.back());
+      idle_.pop_back();
+      return handle;
+    }
+  }
+  auto handle = std::make_unique<Handle>();
+  handle->curl.reset(curl_easy_init());
+  CURL* curl = handle->curl.get();
   if (!curl) throw std::runtime_error("libcurl could not make a handle");
+  const PlainHttp plainHttp = plainHttp_;
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, plainHttp == PlainHttp::allowed ? "http,https" : "https");
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -79,15 +95,17 @@ CurlClient::CurlClient(PlainHttp plainHttp) : handle_(std::make_unique<Handle>()
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeHeader);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  return handle;
 }
 
-CurlClient::~CurlClient() = default;
+void CurlClient::giveBack(std::unique_ptr<Handle> handle) {
+  const std::scoped_lock lock(mutex_);
+  idle_.push_back(std::move(handle));
+}
 
 std::optional<HttpAnswer> CurlClient::get(const std::string& url,
                                           const std::vector<std::pair<std::string, std::string>>& headers,
                                           std::stop_token stop) {
-  const std::scoped_lock lock(mutex_);
-  CURL* curl = handle_->curl.get();
   std::unique_ptr<curl_slist, SlistFree> list;
   for (const auto& [name, value] : headers) {
     curl_slist* grown = curl_slist_append(list.get(), (name + ": " + value).c_str());
@@ -95,6 +113,8 @@ std::optional<HttpAnswer> CurlClient::get(const std::string& url,
     (void)list.release();
     list.reset(grown);
   }
+  auto handle = takeHandle();
+  CURL* curl = handle->curl.get();
   HttpAnswer answer;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -104,9 +124,10 @@ std::optional<HttpAnswer> CurlClient::get(const std::string& url,
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr); // the list dies with this call
-  if (result != CURLE_OK) return std::nullopt;
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  giveBack(std::move(handle));
+  if (result != CURLE_OK) return std::nullopt;
   answer.status = static_cast<int>(status);
   return answer;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// One HTTPS connection's worth of libcurl: a handle kept alive between calls
-// to the same host. Certificates and host names are verified; redirects are
-// not followed, so the key never travels to another host.
+// libcurl for one routing host: a pool of handles, each keeping its
+// connection alive between calls, so that calls run side by side (as many
+// as callers at once) and none pays for a new TLS handshake while a handle
+// is free. Certificates and host names are verified; redirects are not
+// followed, so the key never travels to another host.
 
 #include <memory>
 #include <mutex>
@@ -25,16 +27,20 @@ public:
   CurlClient& operator=(const CurlClient&) = delete;
 
   // Nothing when no answer came (no connection, a TLS failure, a time-out, a
-  // body larger than any Riot answer, a stop requested meanwhile). Calls on
-  // one client take turns.
+  // body larger than any Riot answer, a stop requested meanwhile). Calls
+  // from several threads run at once, each on a handle of its own.
   [[nodiscard]] std::optional<HttpAnswer> get(const std::string& url,
                                               const std::vector<std::pair<std::string, std::string>>& headers,
                                               std::stop_token stop = {});
 
 private:
   struct Handle;
+  [[nodiscard]] std::unique_ptr<Handle> takeHandle();
+  void giveBack(std::unique_ptr<Handle> handle);
+
+  PlainHttp plainHttp_;
   std::mutex mutex_;
-  std::unique_ptr<Handle> handle_;
+  std::vector<std::unique_ptr<Handle>> idle_;
 };
 
 } // namespace quillmere::service

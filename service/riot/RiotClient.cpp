@@ -1,5 +1,6 @@
 #include "riot/RiotClient.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -16,16 +17,30 @@ std::string urlFor(std::string_view baseUrl, std::string_view host, std::string_
   return url + std::string(path);
 }
 
+// http://HOST:PORT/… with a loopback HOST, read as libcurl reads the
+// authority: no user part (whatever precedes an '@' is not the host).
+bool plainHttpToLoopback(std::string_view url) {
+  constexpr std::string_view kScheme = "http://";
+  if (!url.starts_with(kScheme)) return false;
+  url.remove_prefix(kScheme.size());
+  const std::string_view authority = url.substr(0, url.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;
+  const auto colon = authority.rfind(':');
+  if (colon == std::string_view::npos || colon + 1 == authority.size()) return false;
+  const std::string_view host = authority.substr(0, colon);
+  for (char c : authority.substr(colon + 1))
+    if (c < '0' || c > '9') return false;
+  constexpr std::array<std::string_view, 3> kLoopback{"127.0.0.1", "localhost", "[::1]"};
+  return std::find(kLoopback.begin(), kLoopback.end(), host) != kLoopback.end();
+}
+
 } // namespace
 
 PlainHttp checkRiotBaseUrl(std::string_view baseUrl) {
   if (baseUrl.find(kHostPlaceholder) == std::string_view::npos)
     throw std::invalid_argument("the Riot base URL must name the routing host as {host}");
   if (baseUrl.starts_with("https://")) return PlainHttp::refused;
-  constexpr std::array<std::string_view, 3> loopback{
-      "http://127.0.0.1:", "http://localhost:", "http://[::1]:"};
-  for (std::string_view origin : loopback)
-    if (baseUrl.starts_with(origin)) return PlainHttp::allowed;
+  if (plainHttpToLoopback(baseUrl)) return PlainHttp::allowed;
   throw std::invalid_argument("the Riot base URL must be https (plain http only to a loopback port)");
 }
 

@@ -9,8 +9,9 @@ bool namesPostgres(const std::string& setting) {
   return setting.starts_with("postgresql://") || setting.starts_with("postgres://");
 }
 
-std::unique_ptr<Store> openStore(const std::string& setting) {
-  if (namesPostgres(setting)) return std::make_unique<PostgresStore>(setting);
+std::unique_ptr<Store> openStore(const std::string& setting, TimeMs timeoutMs) {
+  if (namesPostgres(setting))
+    return std::make_unique<PostgresStore>(setting, 8, postgres::ConnectionLimits{timeoutMs});
   return std::make_unique<SqliteStore>(setting);
 }
 

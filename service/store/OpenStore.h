@@ -11,7 +11,9 @@
 namespace quillmere::service {
 
 [[nodiscard]] bool namesPostgres(const std::string& setting);
-[[nodiscard]] std::unique_ptr<Store> openStore(const std::string& setting);
+// `timeoutMs` bounds every wait on a PostgreSQL server (connecting, an
+// operation, a free connection); SQLite waits on its busy timeout.
+[[nodiscard]] std::unique_ptr<Store> openStore(const std::string& setting, TimeMs timeoutMs = 5000);
 // The setting as it may be logged: a URI without its password or options.
 [[nodiscard]] std::string describeStore(const std::string& setting);
 

@@ -25,7 +25,8 @@ public:
 
 struct Enqueued {
   std::int64_t jobId = 0;
-  bool created = false; // false: a pending job for the same thing was reused
+  bool created = false;   // false: a pending job for the same thing was reused
+  bool queueFull = false; // nothing was queued: `maxQueued` jobs are waiting already
 };
 
 class Store {
@@ -36,11 +37,14 @@ public:
 
   // Queues a job unless one with the same dedupe key is queued or running,
   // or ended done at or after `now` (the caller looked before it ended, so
-  // its answer is stored already); otherwise yields that job's id.
-  [[nodiscard]] virtual Enqueued enqueueJob(const JobRequest& request, TimeMs now) = 0;
-  // Takes the oldest queued job, or a running one whose lease has run out
-  // (its worker died), marks it running for `worker` until `leaseUntil` and
-  // counts the attempt. Two callers never get the same job.
+  // its answer is stored already); otherwise yields that job's id. A refresh
+  // also meets any pending job that holds its player. With `maxQueued`
+  // above 0, a new job is only queued while fewer jobs wait.
+  [[nodiscard]] virtual Enqueued enqueueJob(const JobRequest& request, TimeMs now, int maxQueued = 0) = 0;
+  // Takes a queued job, or a running one whose lease has run out (its worker
+  // died), marks it running for `worker` until `leaseUntil` and counts the
+  // attempt. Clients take turns: the job comes from the client with the
+  // fewest jobs running, oldest first. Two callers never get the same job.
   [[nodiscard]] virtual std::optional<Job> claimJob(std::string_view worker, TimeMs now,
                                                     TimeMs leaseUntil) = 0;
   // Extends the lease; false when the job is no longer this worker's.
@@ -53,6 +57,13 @@ public:
   // worker that stops before it is done).
   virtual void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) = 0;
   [[nodiscard]] virtual std::optional<Job> findJob(std::int64_t jobId) = 0;
+  // The job fetching this player, else the last one that did.
+  [[nodiscard]] virtual std::optional<std::int64_t> latestJobFor(std::string_view puuid) = 0;
+  // The job learned whose player it fetches. Yields another pending job
+  // that holds the player already (and leaves this one unmarked), else marks
+  // this one as the player's pending job.
+  [[nodiscard]] virtual std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId,
+                                                                   std::string_view puuid) = 0;
 
   // Players.
 

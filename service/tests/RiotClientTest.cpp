@@ -115,7 +115,9 @@ TEST(RiotBaseUrl, PlainHttpOnlyToLoopback) {
   EXPECT_EQ(checkRiotBaseUrl("http://127.0.0.1:9000/{host}"), PlainHttp::allowed);
   EXPECT_EQ(checkRiotBaseUrl("http://[::1]:9000/{host}"), PlainHttp::allowed);
   for (const char* refused : {"http://{host}.api.riotgames.com", "http://127.0.0.1.evil.example/{host}",
-                              "https://api.riotgames.com", "ftp://127.0.0.1:21/{host}"})
+                              "https://api.riotgames.com", "ftp://127.0.0.1:21/{host}",
+                              "http://127.0.0.1:@elsewhere.example/{host}", "http://127.0.0.1:80@evil/{host}",
+                              "http://localhost:/{host}", "http://127.0.0.1:9000x/{host}"})
     EXPECT_THROW((void)checkRiotBaseUrl(refused), std::invalid_argument) << refused;
 }
 

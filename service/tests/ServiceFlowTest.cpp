@@ -91,6 +91,47 @@ TYPED_TEST(ServiceFlow, LookupsOfOnePlayerShareOneJob) {
   EXPECT_EQ(this->riot.callsTo("/riot/account"), 1);
 }
 
+TYPED_TEST(ServiceFlow, AFloodFromOneClientDoesNotHoldUpAnother) {
+  auto settings = testing::settingsFor(this->backend.location(), this->riot, kKey);
+  settings.api.clientFetchesPerMinute = 8;
+  RunningService service(settings);
+  // Each made-up Riot ID keeps a worker for a second.
+  this->riot.injectFault("by-riot-id/Flood", Fault::slow, 8);
+  std::vector<std::string> flood;
+  for (int i = 0; i < 12; ++i) {
+    const Reply answer = service.client().get("/v1/players/euw1/Flood" + std::to_string(i) + "/EUW");
+    if (answer.status == 202) {
+      flood.push_back(answer.body["jobId"]);
+    } else {
+      EXPECT_EQ(answer.status, 429) << i;
+      EXPECT_EQ(answer.body["error"]["code"], "TOO_MANY_REQUESTS") << i;
+    }
+  }
+  EXPECT_EQ(flood.size(), 8u) << "the budget of one client";
+
+  testing::ServiceClient other(service.port(), "127.0.0.2");
+  const Reply ticket = other.get(kVorinPath);
+  ASSERT_EQ(ticket.status, 202) << "another client's budget is its own";
+  EXPECT_EQ(service.waitForJob(ticket.body["jobId"]).body["status"], "done");
+  const auto waiting = std::count_if(flood.begin(), flood.end(), [&](const std::string& id) {
+    const auto status = service.client().get("/v1/jobs/" + id).body.value("status", "");
+    return status == "queued" || status == "running";
+  });
+  EXPECT_GE(waiting, 4) << "the other client's fetch went ahead of most of the flood";
+  EXPECT_EQ(other.get(kVorinPath).status, 200);
+}
+
+TYPED_TEST(ServiceFlow, ARiotIdTypedInAnotherNormalisationFormFindsTheStoredPlayer) {
+  testing::seed(this->riot, {"p-zoe", "Zo\u00EB", "EUW"});
+  auto service = this->start();
+  ASSERT_EQ(this->lookUp(*service, "/v1/players/euw1/Zo%C3%AB/EUW").status, 200); // precomposed
+  const auto asked = this->riot.calls().size();
+  const Reply decomposed = service->client().get("/v1/players/euw1/Zoe%CC%88/euw");
+  EXPECT_EQ(decomposed.status, 200);
+  EXPECT_EQ(decomposed.body["puuid"], "p-zoe");
+  EXPECT_EQ(this->riot.calls().size(), asked) << "found without a new fetch";
+}
+
 TYPED_TEST(ServiceFlow, PlayersRiotDoesNotKnowAreNotFound) {
   auto service = this->start();
   // An account that has never played in Korea.

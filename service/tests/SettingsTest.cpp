@@ -80,14 +80,33 @@ TEST(Settings, TheKeyComesFromAFileTheConfigurationOrTheEnvironment) {
 
 TEST(Settings, OptionsAndTheirErrors) {
   const std::map<std::string, std::string> env{{"QUILLMERE_RIOT_KEY", "RGAPI-env"}};
-  const auto given =
-      read({"",
-            {"--db", "x.db", "--port", "9000", "--workers", "4", "--listen", "0.0.0.0", "--riot-base-url",
-             "http://127.0.0.1:1/{host}", "--http-threads", "3", "--max-connections-per-address", "7"},
-            env,
-            {},
-            "",
-            ""});
+  const auto given = read({"",
+                           {"--db",
+                            "x.db",
+                            "--port",
+                            "9000",
+                            "--workers",
+                            "4",
+                            "--listen",
+                            "0.0.0.0",
+                            "--riot-base-url",
+                            "http://127.0.0.1:1/{host}",
+                            "--http-threads",
+                            "3",
+                            "--max-connections-per-address",
+                            "7",
+                            "--refresh-cooldown-seconds",
+                            "30",
+                            "--client-fetches-per-minute",
+                            "0",
+                            "--max-queued-jobs",
+                            "50",
+                            "--db-timeout-seconds",
+                            "2"},
+                           env,
+                           {},
+                           "",
+                           ""});
   ASSERT_TRUE(std::holds_alternative<ServiceSettings>(given));
   const auto& settings = std::get<ServiceSettings>(given);
   EXPECT_EQ(settings.database, "x.db");
@@ -97,6 +116,10 @@ TEST(Settings, OptionsAndTheirErrors) {
   EXPECT_EQ(settings.riot.baseUrl, "http://127.0.0.1:1/{host}");
   EXPECT_EQ(settings.http.threads, 3);
   EXPECT_EQ(settings.http.maxConnectionsPerAddress, 7);
+  EXPECT_EQ(settings.api.refreshCooldownMs, 30000);
+  EXPECT_EQ(settings.api.clientFetchesPerMinute, 0);
+  EXPECT_EQ(settings.api.maxQueuedJobs, 50);
+  EXPECT_EQ(settings.databaseTimeoutMs, 2000);
 
   const Case wrong[] = {
       {"unknown option", {"--colour", "red"}, env, {}, "", "unknown option"},
@@ -105,6 +128,7 @@ TEST(Settings, OptionsAndTheirErrors) {
       {"no workers", {"--workers", "0"}, env, {}, "", "workers"},
       {"no io threads", {"--http-threads", "0"}, env, {}, "", "http-threads"},
       {"a relative socket path", {"--listen", "unix:run/s.sock"}, env, {}, "", "absolute path"},
+      {"a budget below nothing", {"--client-fetches-per-minute", "-1"}, env, {}, "", "client-fetches"},
       {"unknown setting in the file", {"--config", "c"}, env, {{"c", "colour = red"}}, "", "unknown setting"},
       {"a line that is no setting", {"--config", "c"}, env, {{"c", "db"}}, "", "line 1"},
   };

@@ -98,6 +98,42 @@ TYPED_TEST(StoreBehaviour, JobsMoveThroughTheirStates) {
   EXPECT_EQ(retaken->attempts, 1) << "a released job's attempt does not count";
 }
 
+TYPED_TEST(StoreBehaviour, ClientsTakeTurnsForWorkers) {
+  auto& store = *this->connection;
+  const auto from = [](std::string client, std::string puuid) {
+    JobRequest request = JobRequest::refresh("euw1", std::move(puuid));
+    request.client = std::move(client);
+    return request;
+  };
+  for (int i = 0; i < 3; ++i) (void)store.enqueueJob(from("flood", "f" + std::to_string(i)), 1000 + i);
+  const auto patient = store.enqueueJob(from("patient", "p"), 2000).jobId;
+  ASSERT_TRUE(store.claimJob("w1", 3000, 60000));
+  const auto next = store.claimJob("w2", 3000, 60000);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->id, patient) << "a client with nothing running goes before one with a job running";
+  EXPECT_EQ(next->request.client, "patient");
+}
+
+TYPED_TEST(StoreBehaviour, OneJobAtATimeFetchesAPlayer) {
+  auto& store = *this->connection;
+  const auto lookup = store.enqueueJob(kLookup, 1000).jobId;
+  ASSERT_TRUE(store.claimJob("w1", 1000, 60000));
+  EXPECT_FALSE(store.latestJobFor("puuid-1"));
+  EXPECT_FALSE(store.jobFoundPlayer(lookup, "puuid-1")) << "nobody else fetches the player";
+  EXPECT_EQ(store.latestJobFor("puuid-1"), lookup);
+
+  const auto refresh = store.enqueueJob(JobRequest::refresh("euw1", "puuid-1"), 1100);
+  EXPECT_FALSE(refresh.created) << "the lookup holds the player";
+  EXPECT_EQ(refresh.jobId, lookup);
+
+  const auto other = store.enqueueJob(JobRequest::lookup("euw1", {"Renamed", "EUW"}), 1200).jobId;
+  EXPECT_EQ(store.jobFoundPlayer(other, "puuid-1"), lookup) << "a second lookup of one player waits";
+  ASSERT_TRUE(store.finishJob(lookup, "w1", JobState::done, "", 2000));
+  EXPECT_EQ(store.latestJobFor("puuid-1"), lookup) << "the last job, ended";
+  EXPECT_FALSE(store.jobFoundPlayer(other, "puuid-1"));
+  EXPECT_EQ(store.latestJobFor("puuid-1"), other);
+}
+
 TYPED_TEST(StoreBehaviour, AnExpiredLeaseHandsTheJobToAnotherWorker) {
   auto& store = *this->connection;
   const auto id = store.enqueueJob(kLookup, 1000).jobId;
@@ -213,6 +249,35 @@ TYPED_TEST(StoreBehaviour, LpHistoryGrowsOnlyWhenTheStandingMoves) {
       {"GOLD", "II", 45, 1000}, {"GOLD", "II", 67, 3000}, {"GOLD", "I", 0, 3001}};
   EXPECT_EQ(player->ranks[0].history, expected);
   EXPECT_TRUE(player->ranks[1].history.empty()) << "untracked queues keep no history";
+}
+
+TYPED_TEST(StoreBehaviour, AFetchThatReadOlderStandingsNeverOverwritesANewerOne) {
+  auto& store = *this->connection;
+  auto newer = snapshot({solo("GOLD", "II", 67)});
+  newer.readAt = 2000;
+  auto older = snapshot({solo("GOLD", "II", 45)});
+  older.readAt = 1000; // read first, saved last: a slow lookup beside a quick refresh
+  store.savePlayer(newer, 2500);
+  store.savePlayer(older, 3000);
+
+  const auto player = store.findPlayerByPuuid("puuid-1");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->ranks[0].standing.lp, 67);
+  EXPECT_EQ(player->lastFetched, 2500);
+  const std::vector<LpSample> history{{"GOLD", "II", 67, 2000}};
+  EXPECT_EQ(player->ranks[0].history, history) << "stamped when read, and only the newer";
+}
+
+TYPED_TEST(StoreBehaviour, RiotIdsMatchInEveryNormalisationForm) {
+  auto& store = *this->connection;
+  auto zoe = snapshot();
+  zoe.riotId = {"Zo\u00EB", "KR1"}; // precomposed
+  store.savePlayer(zoe, 1000);
+  for (const RiotId& typed : {RiotId{"zoe\u0308", "kr1"}, RiotId{"\uFF3A\uFF4F\u00CB", "\uFF2B\uFF32\uFF11"}})
+    EXPECT_TRUE(store.findPlayer("euw1", typed)) << typed.gameName;
+
+  const auto composed = store.enqueueJob(JobRequest::lookup("kr", {"Zo\u00EB", "KR1"}), 2000);
+  EXPECT_EQ(store.enqueueJob(JobRequest::lookup("kr", {"Zoe\u0308", "KR1"}), 2001).jobId, composed.jobId);
 }
 
 TYPED_TEST(StoreBehaviour, UnknownRiotIdsAreRememberedUntilFound) {

@@ -4,22 +4,41 @@
 // instance do not queue behind one another. A connection that broke (the
 // server restarted, the network dropped) is thrown away; the next operation
 // opens a new one, so the service recovers without a restart of its own.
+//
+// Nothing waits without end: connecting has a timeout, the server ends a
+// statement that runs too long, a caller waits a bounded time for a free
+// connection, and an operation that outlives its deadline (a host that
+// stopped answering without closing anything) has its socket shut, which
+// ends the wait inside libpq.
 
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pqxx/connection>
 
+#include "model/Time.h"
+
 namespace quillmere::service::postgres {
+
+struct ConnectionLimits {
+  // Connecting, one operation, and waiting for a pooled connection.
+  TimeMs timeoutMs = 5000;
+};
+
+// The connection string with timeouts and TCP keepalives added, unless the
+// operator gave them.
+[[nodiscard]] std::string withLimits(const std::string& conninfo, const ConnectionLimits& limits);
 
 class Connections {
 public:
-  Connections(std::string conninfo, std::size_t size);
+  Connections(std::string conninfo, std::size_t size, ConnectionLimits limits = {});
   ~Connections();
   Connections(const Connections&) = delete;
   Connections& operator=(const Connections&) = delete;
@@ -27,8 +46,8 @@ public:
   // Runs `work` on a pooled connection. A connection found broken is
   // replaced and `work` runs once more on the new one (each operation is one
   // transaction that either committed or did not). A database that cannot
-  // be reached, or breaks again, throws StoreUnavailable; errors of the SQL
-  // itself pass through as they are.
+  // be reached, breaks again or outlives the deadline throws
+  // StoreUnavailable; errors of the SQL itself pass through as they are.
   void run(const std::function<void(pqxx::connection&)>& work);
 
 private:
@@ -43,12 +62,32 @@ private:
     std::unique_ptr<pqxx::connection> connection;
   };
 
+  // Operations under way, by ticket: their socket and deadline.
+  struct Watched {
+    int socket;
+    TimeMs deadline;
+    bool cut = false;
+  };
+  [[nodiscard]] std::uint64_t watch(int socket);
+  // False when the deadline passed and the socket was shut meanwhile.
+  bool unwatch(std::uint64_t ticket);
+  void cutLateOnes(std::stop_token stop);
+
   std::string conninfo_;
   std::size_t size_;
+  ConnectionLimits limits_;
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t lent_ = 0;
+
+  std::mutex watchMutex_;
+  std::condition_variable_any watchChanged_;
+  std::map<std::uint64_t, Watched> watched_;
+  std::uint64_t nextTicket_ = 0;
+  std::uint64_t generation_ = 0; // bumped to wake the watchdog
+  TimeMs wakeAt_ = 0;            // when the watchdog looks next
+  std::jthread watchdog_;
 };
 
 } // namespace quillmere::service::postgres

@@ -5,8 +5,13 @@
 
 #include <pqxx/pqxx>
 
+#include "model/Records.h"
+
 namespace quillmere::service::postgres {
 namespace {
+
+// Riot ID keys became NFKC case foldings: stored players are keyed anew.
+constexpr int kNfkcKeysVersion = 4;
 
 constexpr Migration kMigrations[] = {
     {1, R"sql(
@@ -112,7 +117,30 @@ CREATE TABLE riot_limits (
   windows TEXT NOT NULL
 );
 )sql"},
+    {3, R"sql(
+-- Who asked for a job first: workers take turns between clients.
+ALTER TABLE jobs ADD COLUMN client TEXT NOT NULL DEFAULT '';
+CREATE INDEX jobs_running_by_client ON jobs (client) WHERE status = 'running';
+-- A lookup's player once it is known, so that one job at a time fetches a player.
+CREATE INDEX jobs_by_puuid ON jobs (puuid, id) WHERE puuid <> '';
+-- Ended jobs are found by their key too (a lookup that asked before one ended).
+CREATE INDEX jobs_by_dedupe_key ON jobs (dedupe_key, id);
+)sql"},
+    {kNfkcKeysVersion, R"sql(
+-- When the stored standings were read: an older fetch never overwrites them.
+ALTER TABLE players ADD COLUMN read_at_ms BIGINT NOT NULL DEFAULT 0;
+UPDATE players SET read_at_ms = last_fetched_ms;
+-- Riot ID keys are made anew below; unknown ones are a short-lived memory.
+DELETE FROM unknown_riot_ids;
+)sql"},
 };
+
+void rekeyPlayers(pqxx::work& transaction) {
+  for (const auto& row : transaction.exec("SELECT puuid, game_name, tag_line FROM players"))
+    transaction.exec_params("UPDATE players SET riot_key = $1 WHERE puuid = $2",
+                            riotIdKey({row[1].as<std::string>(), row[2].as<std::string>()}),
+                            row[0].as<std::string>());
+}
 
 int currentVersion(pqxx::work& transaction) {
   return transaction.exec1("SELECT coalesce(max(version), 0) FROM schema_migrations")[0].as<int>();
@@ -136,6 +164,7 @@ int migrate(pqxx::connection& connection, std::span<const Migration> migrations)
     lockSchema(transaction);
     if (currentVersion(transaction) >= migration.version) continue;
     transaction.exec(std::string(migration.sql));
+    if (migration.version == kNfkcKeysVersion) rekeyPlayers(transaction);
     transaction.exec_params("INSERT INTO schema_migrations (version) VALUES ($1)", migration.version);
     transaction.commit();
   }

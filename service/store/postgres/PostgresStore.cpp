@@ -7,6 +7,8 @@
 #include <pqxx/pqxx>
 
 #include "store/ItemList.h"
+#include "store/JobQueries.h"
+#include "store/PlayerQueries.h"
 #include "store/postgres/PostgresMigrations.h"
 
 namespace quillmere::service {
@@ -16,8 +18,6 @@ namespace {
 std::string text(std::string_view value) {
   return std::string(value);
 }
-
-const std::string kJobColumns = "id, kind, region, game_name, tag_line, puuid, status, error, attempts";
 
 std::optional<Job> jobRow(const pqxx::row& row) {
   const auto kind = jobKindNamed(row[1].as<std::string>());
@@ -32,7 +32,12 @@ std::optional<Job> jobRow(const pqxx::row& row) {
   job.state = *state;
   job.error = row[7].as<std::string>();
   job.attempts = row[8].as<int>();
+  job.request.client = row[9].as<std::string>();
   return job;
+}
+
+void lockJobKey(pqxx::work& transaction, const std::string& key) {
+  transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere job'), hashtext($1))", key);
 }
 
 std::optional<Job> firstJob(const pqxx::result& rows) {
@@ -121,28 +126,29 @@ template <typename Work> auto PostgresStore::inTransaction(Work work) {
   }
 }
 
-PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connections)
-    : connections_(conninfo, connections) {
+PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connections,
+                             postgres::ConnectionLimits limits)
+    : connections_(conninfo, connections, limits), health_(conninfo, 1, limits) {
   connections_.run([](pqxx::connection& connection) { (void)postgres::migrate(connection); });
 }
 
-Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now) {
+Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) {
   const std::string key = request.dedupeKey();
   return inTransaction([&](pqxx::work& transaction) {
     // Enqueues of one thing take turns, so none can miss a job another
     // has just made; the unique index stands behind this all the same.
-    transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere job'), hashtext($1))", key);
-    const auto existing = transaction.exec_params("SELECT id FROM jobs WHERE dedupe_key = $1 AND (status IN "
-                                                  "('queued', 'running') OR (status = 'done' AND "
-                                                  "updated_at_ms >= $2)) ORDER BY id DESC LIMIT 1",
-                                                  key, now);
-    if (!existing.empty()) return Enqueued{existing[0][0].as<std::int64_t>(), false};
+    lockJobKey(transaction, key);
+    if (!request.puuid.empty()) lockJobKey(transaction, request.puuid);
+    const auto existing = transaction.exec_params(dollars(kPendingJobFor), key, now, request.puuid);
+    if (!existing.empty()) return Enqueued{existing[0][0].as<std::int64_t>(), false, false};
+    if (maxQueued > 0 && transaction.exec1(std::string(kQueuedCount))[0].as<int>() >= maxQueued)
+      return Enqueued{0, false, true};
     const auto inserted = transaction.exec_params(
         "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-        "updated_at_ms) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7) RETURNING id",
+        "updated_at_ms, client) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7, $8) RETURNING id",
         text(nameOf(request.kind)), request.region, request.riotId.gameName, request.riotId.tagLine,
-        request.puuid, key, now);
-    return Enqueued{inserted[0][0].as<std::int64_t>(), true};
+        request.puuid, key, now, request.client);
+    return Enqueued{inserted[0][0].as<std::int64_t>(), true, false};
   });
 }
 
@@ -150,9 +156,8 @@ std::optional<Job> PostgresStore::claimJob(std::string_view worker, TimeMs now, 
   return inTransaction([&](pqxx::work& transaction) {
     return firstJob(transaction.exec_params(
         "UPDATE jobs SET status = 'running', lease_owner = $1, lease_until_ms = $2, attempts = attempts + 1, "
-        "updated_at_ms = $3 WHERE id = (SELECT id FROM jobs WHERE status = 'queued' OR (status = 'running' "
-        "AND lease_until_ms < $3) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING " +
-            kJobColumns,
+        "updated_at_ms = $3 WHERE id = (" +
+            dollars(kNextJob, 3) + " FOR UPDATE SKIP LOCKED) RETURNING " + std::string(kJobColumns),
         text(worker), leaseUntil, now));
   });
 }
@@ -191,7 +196,27 @@ void PostgresStore::releaseJob(std::int64_t jobId, std::string_view worker, Time
 
 std::optional<Job> PostgresStore::findJob(std::int64_t jobId) {
   return inTransaction([&](pqxx::work& transaction) {
-    return firstJob(transaction.exec_params("SELECT " + kJobColumns + " FROM jobs WHERE id = $1", jobId));
+    return firstJob(
+        transaction.exec_params("SELECT " + std::string(kJobColumns) + " FROM jobs WHERE id = $1", jobId));
+  });
+}
+
+std::optional<std::int64_t> PostgresStore::latestJobFor(std::string_view puuid) {
+  return inTransaction([&](pqxx::work& transaction) -> std::optional<std::int64_t> {
+    const auto rows = transaction.exec_params(dollars(kLatestJobFor), text(puuid));
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0].as<std::int64_t>();
+  });
+}
+
+std::optional<std::int64_t> PostgresStore::jobFoundPlayer(std::int64_t jobId, std::string_view puuid) {
+  return inTransaction([&](pqxx::work& transaction) -> std::optional<std::int64_t> {
+    // Takes turns with refreshes of the player being queued.
+    lockJobKey(transaction, std::string(puuid));
+    const auto other = transaction.exec_params(dollars(kOtherPendingJobFor), text(puuid), jobId);
+    if (!other.empty()) return other[0][0].as<std::int64_t>();
+    transaction.exec_params("UPDATE jobs SET puuid = $1 WHERE id = $2", text(puuid), jobId);
+    return std::nullopt;
   });
 }
 
@@ -212,15 +237,15 @@ std::optional<Player> PostgresStore::findPlayerByPuuid(std::string_view puuid) {
 
 void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   inTransaction([&](pqxx::work& transaction) {
-    // The upsert locks the player's row: two saves of one player take turns.
-    transaction.exec_params(
-        "INSERT INTO players (puuid, region, game_name, tag_line, riot_key, profile_icon_id, summoner_level, "
-        "last_fetched_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (puuid) DO UPDATE SET region = "
-        "excluded.region, game_name = excluded.game_name, tag_line = excluded.tag_line, riot_key = "
-        "excluded.riot_key, profile_icon_id = excluded.profile_icon_id, summoner_level = "
-        "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms",
-        snapshot.puuid, snapshot.region, snapshot.riotId.gameName, snapshot.riotId.tagLine,
-        riotIdKey(snapshot.riotId), snapshot.profileIconId, snapshot.summonerLevel, fetchedAt);
+    // The upsert locks the player's row: two saves of one player take turns,
+    // and the later one sees what the first wrote.
+    const TimeMs readAt = snapshot.readAt > 0 ? snapshot.readAt : fetchedAt;
+    if (transaction
+            .exec_params(dollars(kSavePlayerRow), snapshot.puuid, snapshot.region, snapshot.riotId.gameName,
+                         snapshot.riotId.tagLine, riotIdKey(snapshot.riotId), snapshot.profileIconId,
+                         snapshot.summonerLevel, fetchedAt, readAt)
+            .empty())
+      return; // a newer fetch is stored already
     transaction.exec_params("DELETE FROM standings WHERE puuid = $1", snapshot.puuid);
     for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
       const Standing& standing = snapshot.standings[position];
@@ -232,7 +257,7 @@ void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt)
       const auto last = lastSample(transaction, snapshot.puuid, standing.queueType);
       if (!differsFrom(standing, last)) continue;
       // Samples stay in recording order even if the clock steps back.
-      const TimeMs recordedAt = last ? std::max(fetchedAt, last->recordedAt + 1) : fetchedAt;
+      const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
       transaction.exec_params(
           "INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) "
           "VALUES ($1, $2, $3, $4, $5, $6)",
@@ -390,8 +415,11 @@ void PostgresStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
 }
 
 void PostgresStore::checkHealth() {
-  inTransaction(
-      [](pqxx::work& transaction) { (void)transaction.exec1("SELECT max(version) FROM schema_migrations"); });
+  health_.run([](pqxx::connection& connection) {
+    pqxx::work transaction(connection);
+    (void)transaction.exec1("SELECT max(version) FROM schema_migrations");
+    transaction.commit();
+  });
 }
 
 } // namespace quillmere::service

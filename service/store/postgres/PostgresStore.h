@@ -17,16 +17,21 @@ namespace quillmere::service {
 class PostgresStore final : public Store {
 public:
   // Connects with a libpq connection string or URI, migrates the schema;
-  // keeps up to `connections` connections open.
-  explicit PostgresStore(const std::string& conninfo, std::size_t connections = 8);
+  // keeps up to `connections` connections open, and one more of its own for
+  // health checks, so that they answer while the pool is busy or stuck.
+  explicit PostgresStore(const std::string& conninfo, std::size_t connections = 8,
+                         postgres::ConnectionLimits limits = {});
 
-  [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now) override;
+  [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) override;
   [[nodiscard]] std::optional<Job> claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) override;
   [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) override;
   bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome, std::string_view error,
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
   [[nodiscard]] std::optional<Job> findJob(std::int64_t jobId) override;
+  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view puuid) override;
+  [[nodiscard]] std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId,
+                                                           std::string_view puuid) override;
 
   [[nodiscard]] std::optional<Player> findPlayer(std::string_view region, const RiotId& id) override;
   [[nodiscard]] std::optional<Player> findPlayerByPuuid(std::string_view puuid) override;
@@ -52,6 +57,7 @@ private:
   template <typename Work> auto inTransaction(Work work);
 
   postgres::Connections connections_;
+  postgres::Connections health_;
 };
 
 } // namespace quillmere::service

@@ -2,11 +2,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "model/Records.h"
 #include "store/sqlite/SqliteDatabase.h"
 
 namespace quillmere::service::sqlite {
 namespace {
+
+// Riot ID keys became NFKC case foldings: stored players are keyed anew.
+constexpr int kNfkcKeysVersion = 4;
 
 constexpr Migration kMigrations[] = {
     {1, R"sql(
@@ -112,7 +118,31 @@ CREATE TABLE riot_limits (
   windows TEXT NOT NULL
 );
 )sql"},
+    {3, R"sql(
+-- Who asked for a job first: workers take turns between clients.
+ALTER TABLE jobs ADD COLUMN client TEXT NOT NULL DEFAULT '';
+CREATE INDEX jobs_running_by_client ON jobs (client) WHERE status = 'running';
+-- A lookup's player once it is known, so that one job at a time fetches a player.
+CREATE INDEX jobs_by_puuid ON jobs (puuid, id) WHERE puuid <> '';
+-- Ended jobs are found by their key too (a lookup that asked before one ended).
+CREATE INDEX jobs_by_dedupe_key ON jobs (dedupe_key, id);
+)sql"},
+    {kNfkcKeysVersion, R"sql(
+-- When the stored standings were read: an older fetch never overwrites them.
+ALTER TABLE players ADD COLUMN read_at_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE players SET read_at_ms = last_fetched_ms;
+-- Riot ID keys are made anew below; unknown ones are a short-lived memory.
+DELETE FROM unknown_riot_ids;
+)sql"},
 };
+
+void rekeyPlayers(Database& db) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  auto players = db.prepare("SELECT puuid, game_name, tag_line FROM players");
+  while (players.step()) keys.emplace_back(players.text(0), riotIdKey({players.text(1), players.text(2)}));
+  for (const auto& [puuid, key] : keys)
+    db.prepare("UPDATE players SET riot_key = ? WHERE puuid = ?").bind(key).bind(puuid).run();
+}
 
 int currentVersion(Database& db) {
   auto query = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
@@ -134,6 +164,7 @@ int migrate(Database& db, std::span<const Migration> migrations) {
     // each step once.
     if (currentVersion(db) >= migration.version) continue;
     db.exec(migration.sql);
+    if (migration.version == kNfkcKeysVersion) rekeyPlayers(db);
     db.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))")
         .bind(migration.version)
         .run();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "store/ItemList.h"
+#include "store/JobQueries.h"
+#include "store/PlayerQueries.h"
 #include "store/sqlite/SqliteMigrations.h"
 
 namespace quillmere::service {
@@ -10,9 +12,6 @@ namespace {
 
 using sqlite::Statement;
 using sqlite::Transaction;
-
-constexpr std::string_view kJobColumns =
-    "id, kind, region, game_name, tag_line, puuid, status, error, attempts";
 
 std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
   auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
@@ -70,21 +69,24 @@ std::optional<Job> SqliteStore::jobRow(Statement& row) const {
   job.state = *state;
   job.error = row.text(7);
   job.attempts = static_cast<int>(row.integer(8));
+  job.request.client = row.text(9);
   return job;
 }
 
-Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now) {
+Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   const std::string key = request.dedupeKey();
-  auto existing =
-      db_.prepare("SELECT id FROM jobs WHERE dedupe_key = ? AND (status IN ('queued', 'running') OR "
-                  "(status = 'done' AND updated_at_ms >= ?)) ORDER BY id DESC LIMIT 1");
-  existing.bind(key).bind(now);
-  if (existing.step()) return {existing.integer(0), false};
+  auto existing = db_.prepare(std::string(kPendingJobFor));
+  existing.bind(key).bind(now).bind(request.puuid);
+  if (existing.step()) return {existing.integer(0), false, false};
+  if (maxQueued > 0) {
+    auto waiting = db_.prepare(std::string(kQueuedCount));
+    if (waiting.step() && waiting.integer(0) >= maxQueued) return {0, false, true};
+  }
   auto insert = db_.prepare(
       "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-      "updated_at_ms) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?) RETURNING id");
+      "updated_at_ms, client) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?, ?) RETURNING id");
   insert.bind(nameOf(request.kind))
       .bind(request.region)
       .bind(request.riotId.gameName)
@@ -92,9 +94,10 @@ Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now) {
       .bind(request.puuid)
       .bind(key)
       .bind(now)
-      .bind(now);
+      .bind(now)
+      .bind(request.client);
   if (!insert.step()) throw std::logic_error("an insert returned no id");
-  const Enqueued result{insert.integer(0), true};
+  const Enqueued result{insert.integer(0), true, false};
   insert.run();
   transaction.commit();
   return result;
@@ -104,9 +107,8 @@ std::optional<Job> SqliteStore::claimJob(std::string_view worker, TimeMs now, Ti
   const std::scoped_lock lock(mutex_);
   auto claim = db_.prepare(
       "UPDATE jobs SET status = 'running', lease_owner = ?, lease_until_ms = ?, attempts = attempts + 1, "
-      "updated_at_ms = ? WHERE id = (SELECT id FROM jobs WHERE status = 'queued' OR (status = 'running' AND "
-      "lease_until_ms < ?) ORDER BY id LIMIT 1) RETURNING " +
-      std::string(kJobColumns));
+      "updated_at_ms = ? WHERE id = (" +
+      std::string(kNextJob) + ") RETURNING " + std::string(kJobColumns));
   claim.bind(worker).bind(leaseUntil).bind(now).bind(now);
   if (!claim.step()) return std::nullopt;
   auto job = jobRow(claim);
@@ -158,6 +160,25 @@ std::optional<Job> SqliteStore::findJob(std::int64_t jobId) {
   return jobRow(query);
 }
 
+std::optional<std::int64_t> SqliteStore::latestJobFor(std::string_view puuid) {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare(std::string(kLatestJobFor));
+  query.bind(puuid);
+  if (!query.step()) return std::nullopt;
+  return query.integer(0);
+}
+
+std::optional<std::int64_t> SqliteStore::jobFoundPlayer(std::int64_t jobId, std::string_view puuid) {
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  auto other = db_.prepare(std::string(kOtherPendingJobFor));
+  other.bind(puuid).bind(jobId);
+  if (other.step()) return other.integer(0);
+  db_.prepare("UPDATE jobs SET puuid = ? WHERE id = ?").bind(puuid).bind(jobId).run();
+  transaction.commit();
+  return std::nullopt;
+}
+
 std::optional<Player> SqliteStore::playerWhere(std::string_view condition, std::string_view a,
                                                std::string_view b) {
   auto query = db_.prepare("SELECT puuid, region, game_name, tag_line, profile_icon_id, summoner_level, "
@@ -200,13 +221,9 @@ std::optional<Player> SqliteStore::findPlayerByPuuid(std::string_view puuid) {
 void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
-  db_.prepare("INSERT INTO players (puuid, region, game_name, tag_line, riot_key, profile_icon_id, "
-              "summoner_level, "
-              "last_fetched_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (puuid) DO UPDATE SET region = "
-              "excluded.region, game_name = excluded.game_name, tag_line = excluded.tag_line, riot_key = "
-              "excluded.riot_key, profile_icon_id = excluded.profile_icon_id, summoner_level = "
-              "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms")
-      .bind(snapshot.puuid)
+  const TimeMs readAt = snapshot.readAt > 0 ? snapshot.readAt : fetchedAt;
+  auto upsert = db_.prepare(std::string(kSavePlayerRow));
+  upsert.bind(snapshot.puuid)
       .bind(snapshot.region)
       .bind(snapshot.riotId.gameName)
       .bind(snapshot.riotId.tagLine)
@@ -214,7 +231,9 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
       .bind(snapshot.profileIconId)
       .bind(snapshot.summonerLevel)
       .bind(fetchedAt)
-      .run();
+      .bind(readAt);
+  if (!upsert.step()) return; // a newer fetch is stored already
+  upsert.run();
   db_.prepare("DELETE FROM standings WHERE puuid = ?").bind(snapshot.puuid).run();
   for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
     const Standing& standing = snapshot.standings[position];
@@ -234,7 +253,7 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
     const auto last = lastSample(db_, snapshot.puuid, standing.queueType);
     if (!differsFrom(standing, last)) continue;
     // Samples stay in recording order even if the clock steps back.
-    const TimeMs recordedAt = last ? std::max(fetchedAt, last->recordedAt + 1) : fetchedAt;
+    const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
     db_.prepare("INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) VALUES (?, "
                 "?, ?, ?, "
                 "?, ?)")

@@ -15,13 +15,16 @@ public:
   // Opens or creates the file and migrates its schema.
   explicit SqliteStore(const std::string& path);
 
-  [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now) override;
+  [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) override;
   [[nodiscard]] std::optional<Job> claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) override;
   [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) override;
   bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome, std::string_view error,
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
   [[nodiscard]] std::optional<Job> findJob(std::int64_t jobId) override;
+  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view puuid) override;
+  [[nodiscard]] std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId,
+                                                           std::string_view puuid) override;
 
   [[nodiscard]] std::optional<Player> findPlayer(std::string_view region, const RiotId& id) override;
   [[nodiscard]] std::optional<Player> findPlayerByPuuid(std::string_view puuid) override;

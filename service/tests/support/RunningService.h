@@ -22,6 +22,7 @@ inline ServiceSettings settingsFor(const std::string& database, const standin::R
   settings.riot.baseUrl = riot.baseUrl();
   settings.riot.firstBackoffMs = 20;
   settings.workers.idlePollMs = 50;
+  settings.api.refreshCooldownMs = 0; // the flows refresh at once and expect a fetch
   return settings;
 }
 

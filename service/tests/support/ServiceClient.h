@@ -19,6 +19,10 @@ struct Reply {
 class ServiceClient {
 public:
   explicit ServiceClient(int port) : client_("127.0.0.1", port) {}
+  // Connects from another loopback address, as another client would.
+  ServiceClient(int port, const std::string& from) : client_("127.0.0.1", port) {
+    client_.set_interface(from);
+  }
 
   Reply get(const std::string& target) { return answer(client_.Get(target)); }
   Reply post(const std::string& target) { return answer(client_.Post(target)); }

@@ -1,0 +1,46 @@
+#pragma once
+// How many Riot fetches each client may start: a token bucket per client
+// address, refilled evenly over a minute. A client past it waits; others
+// are not touched. Kept in the process: each instance bounds what reaches
+// it, and the bound only has to be right to within a few requests.
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/Time.h"
+
+namespace quillmere::service {
+
+class ClientBudget {
+public:
+  // `perMinute` fetches a minute, up to `perMinute` at once; 0 bounds nothing.
+  explicit ClientBudget(int perMinute, std::size_t maxClients = 100000);
+
+  // Nothing when the client may start one more fetch (and it is counted),
+  // else how long until it may.
+  [[nodiscard]] std::optional<TimeMs> take(std::string_view client, TimeMs now);
+
+private:
+  struct Bucket {
+    double tokens = 0;
+    TimeMs at = 0;
+  };
+  [[nodiscard]] double refilled(const Bucket& bucket, TimeMs now) const;
+  void forgetIdle(TimeMs now);
+
+  double perMinute_;
+  std::size_t maxClients_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+};
+
+// The part of a peer's address one client is taken to own: an IPv4 address,
+// or an IPv6 address's /64 (one subscriber's usual share); an IPv4 address
+// mapped into IPv6 counts as the IPv4 address.
+[[nodiscard]] std::string clientKey(std::string_view address);
+
+} // namespace quillmere::service

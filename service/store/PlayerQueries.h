@@ -1,0 +1,20 @@
+#pragma once
+// Player queries both backends run, in SQLite's `?` placeholders (see
+// JobQueries.h for `dollars`).
+
+#include <string_view>
+
+namespace quillmere::service {
+
+// Writes the player's row unless the stored one comes from standings read
+// later; yields the row when written. Binds: puuid, region, game name, tag
+// line, Riot ID key, icon, level, last fetch, standings read at.
+inline constexpr std::string_view kSavePlayerRow =
+    "INSERT INTO players (puuid, region, game_name, tag_line, riot_key, profile_icon_id, summoner_level, "
+    "last_fetched_ms, read_at_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (puuid) DO UPDATE SET "
+    "region = excluded.region, game_name = excluded.game_name, tag_line = excluded.tag_line, riot_key = "
+    "excluded.riot_key, profile_icon_id = excluded.profile_icon_id, summoner_level = "
+    "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms, read_at_ms = excluded.read_at_ms "
+    "WHERE excluded.read_at_ms >= players.read_at_ms RETURNING puuid";
+
+} // namespace quillmere::service
