@@ -42,6 +42,9 @@ TEST(DatabaseHang, RequestsEndIn503WithinTheBoundThenTheServiceCarriesOn) {
                                            databaseName(database.uri()) + "?user=quillmere",
                                        riot, "RGAPI-hang");
   settings.databaseTimeoutMs = 1000;
+  // Requests wait on the database on the front end's threads: one each, so
+  // that none queues behind another's wait.
+  settings.http.threads = 12;
   testing::RunningService service(settings);
   const std::string path = "/v1/players/euw1/Vorin/EUW";
   const auto ticket = service.client().get(path);
