@@ -15,7 +15,7 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-constexpr int kMatchHistoryLength = 30;
+constexpr int kMatchHistoryLength = 50;
 constexpr int kHighestLadderScore = 7 * 400 - 1; // DIAMOND I 99 LP
 
 constexpr std::array<std::string_view, 7> kLadderTiers{"IRON",     "BRONZE",  "SILVER", "GOLD",
@@ -208,6 +208,14 @@ nlohmann::json standingJson(const Standing& standing) {
 
 } // namespace
 
+std::span<const std::string_view> demoChampions() {
+  return kChampions;
+}
+
+std::span<const int> demoItems() {
+  return kItems;
+}
+
 std::string playerKey(std::string_view region, std::string_view gameName, std::string_view tagLine) {
   std::string key(region);
   key += '/';
@@ -303,20 +311,32 @@ nlohmann::json profileJson(const DemoPlayer& player) {
 }
 
 nlohmann::json matchesJson(const DemoPlayer& player, std::size_t limit) {
+  return matchesJson(player, player.matches.begin(), limit);
+}
+
+std::optional<nlohmann::json> olderMatchesJson(const DemoPlayer& player, std::string_view beforeMatchId,
+                                               std::size_t limit) {
+  const auto before = std::find_if(player.matches.begin(), player.matches.end(),
+                                   [&](const DemoMatch& match) { return match.matchId == beforeMatchId; });
+  if (before == player.matches.end()) return std::nullopt;
+  return matchesJson(player, before + 1, limit);
+}
+
+nlohmann::json matchesJson(const DemoPlayer& player, std::vector<DemoMatch>::const_iterator first,
+                           std::size_t limit) {
   auto list = nlohmann::json::array();
-  for (std::size_t i = 0; i < std::min(limit, player.matches.size()); ++i) {
-    const auto& match = player.matches[i];
-    list.push_back({{"matchId", match.matchId},
-                    {"championName", match.championName},
-                    {"win", match.win},
-                    {"kills", match.kills},
-                    {"deaths", match.deaths},
-                    {"assists", match.assists},
-                    {"cs", match.cs},
-                    {"durationS", match.durationS},
-                    {"queueId", match.queueId},
-                    {"gameStart", formatIsoTime(match.gameStart)},
-                    {"items", match.items}});
+  for (auto match = first; match != player.matches.end() && list.size() < limit; ++match) {
+    list.push_back({{"matchId", match->matchId},
+                    {"championName", match->championName},
+                    {"win", match->win},
+                    {"kills", match->kills},
+                    {"deaths", match->deaths},
+                    {"assists", match->assists},
+                    {"cs", match->cs},
+                    {"durationS", match->durationS},
+                    {"queueId", match->queueId},
+                    {"gameStart", formatIsoTime(match->gameStart)},
+                    {"items", match->items}});
   }
   return list;
 }

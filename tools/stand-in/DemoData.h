@@ -6,6 +6,8 @@
 #include "IsoTime.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,5 +82,15 @@ void applyRefresh(DemoPlayer& player, TimePoint finishedAt);
 
 [[nodiscard]] nlohmann::json profileJson(const DemoPlayer& player);
 [[nodiscard]] nlohmann::json matchesJson(const DemoPlayer& player, std::size_t limit);
+// The games older than the player's game `beforeMatchId`; nothing when the
+// player has no such game.
+[[nodiscard]] std::optional<nlohmann::json>
+olderMatchesJson(const DemoPlayer& player, std::string_view beforeMatchId, std::size_t limit);
+[[nodiscard]] nlohmann::json matchesJson(const DemoPlayer& player,
+                                         std::vector<DemoMatch>::const_iterator first, std::size_t limit);
+
+// The champion and item names the demo draws from.
+[[nodiscard]] std::span<const std::string_view> demoChampions();
+[[nodiscard]] std::span<const int> demoItems();
 
 } // namespace quillmere::standin

@@ -60,7 +60,19 @@ Reply matchesRoute(StandInService& service, const std::string& encodedPuuid, std
       return badRequest("The limit must be a whole number from 1 to 100.");
     }
   }
-  return service.matches(*puuid, static_cast<std::size_t>(limit));
+  std::optional<std::string> before;
+  if (const auto encodedBefore = queryParameter(query, "before")) {
+    before = decodePercent(*encodedBefore);
+    if (!before || before->empty()) return badRequest("The match id is not valid.");
+  }
+  return service.matches(*puuid, static_cast<std::size_t>(limit),
+                         before ? std::optional<std::string_view>(*before) : std::nullopt);
+}
+
+Reply matchDetailRoute(StandInService& service, const std::string& encodedMatchId) {
+  const auto matchId = decodePercent(encodedMatchId);
+  if (!matchId) return malformedPath();
+  return service.matchDetail(*matchId);
 }
 
 Reply refreshRoute(StandInService& service, const std::string& encodedPuuid) {
@@ -123,6 +135,9 @@ Reply route(StandInService& service, const RequestLog& log, std::string_view met
 
   if (path.size() == 3 && path[0] == "v1" && path[1] == "jobs") {
     return read ? service.jobStatus(path[2]) : methodNotAllowed("GET, HEAD");
+  }
+  if (path.size() == 3 && path[0] == "v1" && path[1] == "matches") {
+    return read ? matchDetailRoute(service, path[2]) : methodNotAllowed("GET, HEAD");
   }
   // /v1/players/{region}/{gameName}/{tagLine} and /v1/players/{puuid}/{matches|refresh}
   if (path.size() >= 4 && path[0] == "v1" && path[1] == "players") {

@@ -1,6 +1,8 @@
 #include "StandInService.h"
 
+#include "AsciiCase.h"
 #include "FaultyAnswers.h"
+#include "MatchDetail.h"
 #include "Prng.h"
 #include "RankedDemo.h"
 
@@ -133,14 +135,35 @@ Reply StandInService::jobStatus(std::string_view jobId) {
   return jsonReply(200, {{"status", "running"}});
 }
 
-Reply StandInService::matches(std::string_view puuid, std::size_t limit) {
+Reply StandInService::matches(std::string_view puuid, std::size_t limit,
+                              std::optional<std::string_view> before) {
   if (auto faulty = faultyMatches(puuid)) return std::move(*faulty);
   const auto now = options_.now();
   const std::scoped_lock lock(mutex_);
   applyFinishedUpdates(now);
   const auto* player = playerByPuuid(puuid);
   if (player == nullptr) return errorReply(404, "PLAYER_NOT_FOUND", "No player with that puuid.");
-  return jsonReply(200, matchesJson(*player, limit));
+  if (!before) return jsonReply(200, matchesJson(*player, limit));
+  auto older = olderMatchesJson(*player, *before, limit);
+  if (!older) return errorReply(404, "MATCH_NOT_FOUND", "The service holds no such match.");
+  return jsonReply(200, std::move(*older));
+}
+
+Reply StandInService::matchDetail(std::string_view matchId) {
+  const auto now = options_.now();
+  const std::scoped_lock lock(mutex_);
+  applyFinishedUpdates(now);
+  for (const auto& [key, player] : players_) {
+    for (const DemoMatch& match : player.matches) {
+      if (match.matchId != matchId) continue;
+      // A player named like this shows the detail's own error line.
+      if (toAsciiLower(player.gameName).find("nodetail") != std::string::npos)
+        return errorReply(503, "SERVICE_UNAVAILABLE",
+                          "The service cannot reach its database. Try again in a moment.");
+      return jsonReply(200, matchDetailJson(player, match));
+    }
+  }
+  return errorReply(404, "MATCH_NOT_FOUND", "The service holds no such match.");
 }
 
 Reply StandInService::refresh(std::string_view puuid) {

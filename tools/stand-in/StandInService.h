@@ -40,7 +40,10 @@ public:
   [[nodiscard]] Reply lookupPlayer(std::string_view region, std::string_view gameName,
                                    std::string_view tagLine);
   [[nodiscard]] Reply jobStatus(std::string_view jobId);
-  [[nodiscard]] Reply matches(std::string_view puuid, std::size_t limit);
+  // With `before`, the games older than that one of the player's.
+  [[nodiscard]] Reply matches(std::string_view puuid, std::size_t limit,
+                              std::optional<std::string_view> before = std::nullopt);
+  [[nodiscard]] Reply matchDetail(std::string_view matchId);
   [[nodiscard]] Reply refresh(std::string_view puuid);
 
 private:

@@ -293,6 +293,63 @@ TEST_F(StandInHttp, MatchesComeNewestFirstAndHonourTheLimit) {
   EXPECT_EQ(found("/v1/players/" + puuid + "/matches").size(), 20u) << "no limit means 20";
 }
 
+TEST_F(StandInHttp, OlderMatchesPageOnToTheFirstGame) {
+  const auto puuid = found("/v1/players/euw1/instant/EUW").at("puuid").get<std::string>();
+  const auto all = found("/v1/players/" + puuid + "/matches?limit=100");
+  ASSERT_GT(all.size(), 40u) << "enough for two more pages after the first";
+  json paged = found("/v1/players/" + puuid + "/matches");
+  for (json page; paged.size() < all.size(); paged.insert(paged.end(), page.begin(), page.end())) {
+    page = found("/v1/players/" + puuid + "/matches?before=" + paged.back().at("matchId").get<std::string>());
+    ASSERT_FALSE(page.empty());
+    ASSERT_LE(page.size(), 20u);
+  }
+  EXPECT_EQ(paged, all) << "no gaps, no repeats";
+  EXPECT_EQ(found("/v1/players/" + puuid + "/matches?before=" + all.back().at("matchId").get<std::string>()),
+            json::array());
+  const auto unknown = get("/v1/players/" + puuid + "/matches?before=EUW1_1");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(unknown.parsed()["error"]["code"], "MATCH_NOT_FOUND");
+}
+
+TEST_F(StandInHttp, EveryMatchHasTwoTeamsOfFiveWithThePlayersOwnLine) {
+  const auto puuid = found("/v1/players/euw1/instant/EUW").at("puuid").get<std::string>();
+  for (const auto& match : found("/v1/players/" + puuid + "/matches?limit=100")) {
+    const auto detail = found("/v1/matches/" + match.at("matchId").get<std::string>());
+    ASSERT_EQ(detail.at("teams").size(), 2u);
+    int own = 0;
+    for (const auto& team : detail.at("teams")) {
+      ASSERT_EQ(team.at("participants").size(), 5u);
+      int kills = 0;
+      for (const auto& player : team.at("participants")) {
+        kills += player.at("kills").get<int>();
+        EXPECT_EQ(player.at("win"), team.at("win"));
+        if (player.at("puuid") != puuid) {
+          EXPECT_EQ(player.at("items").size(), 7u);
+          continue;
+        }
+        ++own;
+        EXPECT_EQ(player.at("kills"), match.at("kills"));
+        EXPECT_EQ(player.at("items"), match.at("items"));
+        EXPECT_EQ(team.at("win"), match.at("win"));
+      }
+      EXPECT_EQ(team.at("kills"), kills);
+    }
+    EXPECT_EQ(own, 1) << match.at("matchId");
+    EXPECT_NE(detail.at("teams")[0].at("win"), detail.at("teams")[1].at("win"));
+  }
+  EXPECT_EQ(get("/v1/matches/EUW1_1").status, 404);
+  EXPECT_EQ(get("/v1/matches/EUW1_1").parsed()["error"]["code"], "MATCH_NOT_FOUND");
+
+  // A player whose name holds markup plays with others whose names do too.
+  const std::string hostilePath = "/v1/players/euw1/%3Cb%3Ex%3C%2Fb%3E/EUW";
+  (void)queuedJob(hostilePath);
+  advance(3100ms);
+  const auto hostile = found(hostilePath);
+  const auto game = found("/v1/players/" + hostile.at("puuid").get<std::string>() + "/matches?limit=1");
+  const auto detail = found("/v1/matches/" + game[0].at("matchId").get<std::string>());
+  EXPECT_NE(detail.dump().find("<img src=x>"), std::string::npos);
+}
+
 TEST_F(StandInHttp, APortInUseIsNotShared) {
   StandInServer second;
   EXPECT_FALSE(second.bind(port()));
