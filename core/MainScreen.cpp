@@ -1,5 +1,7 @@
 #include "core/MainScreen.h"
 
+#include <algorithm>
+
 #include "core/SearchForm.h"
 #include "core/StaticDataVersionLoader.h"
 
@@ -14,6 +16,54 @@ std::string friendlyErrorMessage(const std::exception& error) {
 bool isAbortError(const std::exception& error) {
   return dynamic_cast<const AbortError*>(&error) != nullptr;
 }
+
+namespace {
+
+bool sameMatch(const MatchSummary& a, const MatchSummary& b) {
+  return a.matchId && a.matchId == b.matchId;
+}
+
+bool shows(const std::vector<MatchSummary>& rows, const MatchSummary& match) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const MatchSummary& row) { return sameMatch(row, match); });
+}
+
+bool showsMatch(const Loaded& loaded, std::string_view matchId) {
+  const auto named = [&](const MatchSummary& row) { return row.matchId == matchId; };
+  return std::any_of(loaded.matches.begin(), loaded.matches.end(), named) ||
+         std::any_of(loaded.older.rows.begin(), loaded.older.rows.end(), named);
+}
+
+// The screen has no older page to offer once a page came back short.
+bool pageIsLast(const std::vector<MatchSummary>& page) {
+  return page.size() < static_cast<std::size_t>(kMatchCount);
+}
+
+// An update replaces the records but not what the user opened: the rows
+// shown under the new most recent games stay, in their order, and so do
+// the open rows.
+void keepWhatWasOpened(const Loaded& previous, Loaded& next) {
+  next.openMatches = previous.openMatches;
+  if (previous.older.rows.empty()) return;
+  next.older = previous.older;
+  next.older.rows.clear();
+  for (const auto* list : {&previous.matches, &previous.older.rows})
+    for (const MatchSummary& row : *list)
+      if (!shows(next.matches, row)) next.older.rows.push_back(row);
+}
+
+const MatchParticipant* participantIn(const Loaded& loaded, std::string_view puuid) {
+  for (const auto& [id, open] : loaded.openMatches) {
+    const auto* detail = std::get_if<MatchDetail>(&open);
+    if (!detail) continue;
+    for (const MatchTeam& team : detail->teams)
+      for (const MatchParticipant& player : team.participants)
+        if (player.puuid == puuid) return &player;
+  }
+  return nullptr;
+}
+
+} // namespace
 
 MainScreen::MainScreen(StatsClient& client, StaticDataVersionLoader& versions, Effects effects)
     : client_(client), versions_(versions), effects_(std::move(effects)) {}
@@ -80,6 +130,79 @@ void MainScreen::emblemFailed(RankedQueue queue, std::string_view tier) {
   changed();
 }
 
+Loaded* MainScreen::loadedBy(std::uint64_t searchNumber) {
+  auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  return loaded && loaded->searchNumber == searchNumber ? loaded : nullptr;
+}
+
+void MainScreen::toggleMatch(std::string_view matchId) {
+  auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  if (!loaded || !showsMatch(*loaded, matchId)) return;
+  if (loaded->openMatches.erase(std::string(matchId)) == 0) {
+    loaded->openMatches.emplace(std::string(matchId), DetailLoading{});
+    flows_.spawn(loadDetail(std::string(matchId), loaded->searchNumber));
+  }
+  changed();
+}
+
+void MainScreen::showMoreMatches() {
+  auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  if (!loaded || loaded->older.loading || loaded->older.exhausted) return;
+  const auto& shown = loaded->older.rows.empty() ? loaded->matches : loaded->older.rows;
+  if (shown.empty() || !shown.back().matchId) {
+    loaded->older.exhausted = true; // nothing to page from
+  } else {
+    loaded->older.loading = true;
+    loaded->older.error.reset();
+    flows_.spawn(loadOlder(loaded->profile.puuid.value_or(""), *shown.back().matchId, loaded->searchNumber));
+  }
+  changed();
+}
+
+void MainScreen::lookUpPlayer(std::string_view puuid) {
+  const auto* loaded = std::get_if<Loaded>(&state_.lookup);
+  const MatchParticipant* player = loaded ? participantIn(*loaded, puuid) : nullptr;
+  if (!player || !player->gameName || !player->tagLine) return;
+  submit(*player->gameName + "#" + *player->tagLine, loaded->profile.region.value_or(state_.form.region));
+}
+
+Task<void> MainScreen::loadDetail(std::string matchId, std::uint64_t searchNumber) {
+  OpenMatch outcome;
+  try {
+    outcome = co_await client_.getMatchDetail(matchId);
+  } catch (const std::exception& error) {
+    outcome = DetailFailed{friendlyErrorMessage(error)};
+  }
+  // Dropped when the row was closed meanwhile, or another search took the screen.
+  Loaded* loaded = loadedBy(searchNumber);
+  if (!loaded) co_return;
+  const auto open = loaded->openMatches.find(matchId);
+  if (open == loaded->openMatches.end() || !std::holds_alternative<DetailLoading>(open->second)) co_return;
+  open->second = std::move(outcome);
+  changed();
+}
+
+Task<void> MainScreen::loadOlder(std::string puuid, std::string beforeMatchId, std::uint64_t searchNumber) {
+  std::optional<std::vector<MatchSummary>> page;
+  std::optional<std::string> error;
+  try {
+    page = co_await client_.getOlderMatches(std::move(puuid), std::move(beforeMatchId));
+  } catch (const std::exception& failure) {
+    error = friendlyErrorMessage(failure);
+  }
+  Loaded* loaded = loadedBy(searchNumber);
+  if (!loaded) co_return;
+  OlderMatches& older = loaded->older;
+  older.loading = false;
+  older.error = std::move(error);
+  if (page) {
+    for (MatchSummary& row : *page)
+      if (!shows(loaded->matches, row) && !shows(older.rows, row)) older.rows.push_back(std::move(row));
+    older.exhausted = pageIsLast(*page);
+  }
+  changed();
+}
+
 void MainScreen::forgetEmblemsOfUnrankedQueues() {
   const auto& profile = std::get<Loaded>(state_.lookup).profile;
   for (RankedQueue queue : kRankedQueues) {
@@ -111,7 +234,9 @@ Task<void> MainScreen::runSearch(std::string region, std::string gameName, std::
     PlayerProfile profile = co_await client_.fetchPlayer(region, gameName, tagLine, onQueued, signal);
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (signal.fired()) co_return;
-    state_.lookup = Loaded{std::move(profile), std::move(matches), searchNumber};
+    Loaded loaded{std::move(profile), std::move(matches), searchNumber};
+    loaded.older.exhausted = pageIsLast(loaded.matches);
+    state_.lookup = std::move(loaded);
     changed();
   } catch (const std::exception& error) {
     if (isAbortError(error) || signal.fired()) co_return;
@@ -139,7 +264,10 @@ Task<void> MainScreen::runRefresh() {
         CancellationSignal{});
     std::vector<MatchSummary> matches = co_await client_.getMatches(profile.puuid.value_or(""));
     if (searches_ == searchesAtStart) {
-      state_.lookup = Loaded{std::move(profile), std::move(matches), searchesAtStart};
+      Loaded next{std::move(profile), std::move(matches), searchesAtStart};
+      next.older.exhausted = pageIsLast(next.matches);
+      if (const auto* previous = std::get_if<Loaded>(&state_.lookup)) keepWhatWasOpened(*previous, next);
+      state_.lookup = std::move(next);
       // A block that still shows a standing keeps its badge, now with the new tier's letter.
       forgetEmblemsOfUnrankedQueues();
     }

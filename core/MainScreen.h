@@ -54,11 +54,23 @@ public:
   // The page could not load the emblem it drew for `queue` with tier key
   // `tier`; a report about an emblem no longer shown changes nothing.
   void emblemFailed(RankedQueue queue, std::string_view tier);
+  // Opens a shown match row, fetching its teams, or closes it. The page
+  // names the row; an id no row has changes nothing.
+  void toggleMatch(std::string_view matchId);
+  // Asks for the page of games under the last shown row.
+  void showMoreMatches();
+  // Looks up a player of an open match in the shown player's region. The
+  // page names the player by puuid; one no open match has changes nothing.
+  void lookUpPlayer(std::string_view puuid);
 
 private:
   Task<void> loadVersion();
   Task<void> runSearch(std::string region, std::string gameName, std::string tagLine);
   Task<void> runRefresh();
+  Task<void> loadDetail(std::string matchId, std::uint64_t searchNumber);
+  Task<void> loadOlder(std::string puuid, std::string beforeMatchId, std::uint64_t searchNumber);
+  // The loaded state while it still shows what the search numbered so loaded.
+  [[nodiscard]] Loaded* loadedBy(std::uint64_t searchNumber);
   void changed() const;
   void forgetEmblemsOfUnrankedQueues();
 

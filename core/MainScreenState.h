@@ -3,6 +3,7 @@
 // are pure functions of it.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,10 +21,27 @@ struct Loading {
 struct Failed {
   std::string message;
 };
+// The games under the most recent ones, loaded a page at a time.
+struct OlderMatches {
+  std::vector<MatchSummary> rows; // newest first, after the most recent ones
+  bool loading = false;
+  bool exhausted = false; // the service has no older game
+  std::optional<std::string> error;
+};
+
+// A match row the user opened: its teams once they have come.
+struct DetailLoading {};
+struct DetailFailed {
+  std::string message;
+};
+using OpenMatch = std::variant<DetailLoading, DetailFailed, MatchDetail>;
+
 struct Loaded {
   PlayerProfile profile;
-  std::vector<MatchSummary> matches;
-  std::uint64_t searchNumber = 0; // the search that loaded the player; an update keeps it
+  std::vector<MatchSummary> matches; // the most recent, which the cards describe
+  std::uint64_t searchNumber = 0;    // the search that loaded the player; an update keeps it
+  OlderMatches older{};
+  std::map<std::string, OpenMatch> openMatches{}; // by match id
 };
 using LookupState = std::variant<Idle, Loading, Failed, Loaded>;
 

@@ -1,5 +1,6 @@
 #include "core/Records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -65,13 +66,34 @@ std::string decimalText(const json& v) {
   return std::string(text, end);
 }
 
-template <typename T, typename Read> std::vector<T> list(const json& j, const char* name, Read read) {
+template <typename T, typename Read>
+std::vector<T> list(const json& j, const char* name, Read read,
+                    std::size_t atMost = std::numeric_limits<std::size_t>::max()) {
   std::vector<T> out;
   const json* v = member(j, name);
   if (!v || !v->is_array()) return out;
-  out.reserve(v->size());
-  for (const json& e : *v) out.push_back(read(e));
+  out.reserve(std::min(v->size(), atMost));
+  for (const json& e : *v) {
+    if (out.size() == atMost) break;
+    out.push_back(read(e));
+  }
   return out;
+}
+
+std::vector<std::optional<std::int64_t>> items(const json& j) {
+  return list<std::optional<std::int64_t>>(j, "items", [](const json& e) { return wholeNumber(e); });
+}
+
+MatchParticipant readParticipant(const json& j) {
+  return {text(j, "puuid"),        text(j, "gameName"), text(j, "tagLine"),
+          text(j, "championName"), whole(j, "kills"),   whole(j, "deaths"),
+          whole(j, "assists"),     whole(j, "cs"),      whole(j, "damageToChampions"),
+          whole(j, "goldEarned"),  boolean(j, "win"),   items(j)};
+}
+
+MatchTeam readTeam(const json& j) {
+  return {whole(j, "teamId"), boolean(j, "win"), whole(j, "kills"),
+          list<MatchParticipant>(j, "participants", readParticipant, kMaxTeamPlayers)};
 }
 
 } // namespace
@@ -98,17 +120,14 @@ PlayerProfile readPlayerProfile(const json& j) {
 }
 
 MatchSummary readMatchSummary(const json& j) {
-  return {text(j, "matchId"),
-          text(j, "championName"),
-          boolean(j, "win"),
-          whole(j, "kills"),
-          whole(j, "deaths"),
-          whole(j, "assists"),
-          whole(j, "cs"),
-          number(j, "durationS"),
-          whole(j, "queueId"),
-          text(j, "gameStart"),
-          list<std::optional<std::int64_t>>(j, "items", [](const json& e) { return wholeNumber(e); })};
+  return {text(j, "matchId"),  text(j, "championName"), boolean(j, "win"), whole(j, "kills"),
+          whole(j, "deaths"),  whole(j, "assists"),     whole(j, "cs"),    number(j, "durationS"),
+          whole(j, "queueId"), text(j, "gameStart"),    items(j)};
+}
+
+MatchDetail readMatchDetail(const json& j) {
+  return {text(j, "matchId"), whole(j, "queueId"), text(j, "gameStart"), number(j, "durationS"),
+          list<MatchTeam>(j, "teams", readTeam, kMaxTeams)};
 }
 
 std::vector<MatchSummary> readMatchList(const json& j) {

@@ -2,6 +2,7 @@
 // The statistics service's records, read member by member from JSON.
 // Absent covers a missing member, JSON null and a member of the wrong type.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,42 @@ struct MatchSummary {
   std::vector<std::optional<std::int64_t>> items; // one element per slot
 };
 
+// One player's line in a match's detail.
+struct MatchParticipant {
+  std::optional<std::string> puuid;
+  std::optional<std::string> gameName;
+  std::optional<std::string> tagLine;
+  std::optional<std::string> championName;
+  std::optional<std::int64_t> kills;
+  std::optional<std::int64_t> deaths;
+  std::optional<std::int64_t> assists;
+  std::optional<std::int64_t> cs;
+  std::optional<std::int64_t> damageToChampions;
+  std::optional<std::int64_t> goldEarned;
+  std::optional<bool> win;
+  std::vector<std::optional<std::int64_t>> items; // one element per slot
+};
+
+struct MatchTeam {
+  std::optional<std::int64_t> teamId; // 100 or 200
+  std::optional<bool> win;
+  std::optional<std::int64_t> kills;
+  std::vector<MatchParticipant> participants; // in Riot's order
+};
+
+// A match's teams and players (GET /v1/matches/{matchId}).
+struct MatchDetail {
+  std::optional<std::string> matchId;
+  std::optional<std::int64_t> queueId;
+  std::optional<std::string> gameStart;
+  std::optional<double> durationS;
+  std::vector<MatchTeam> teams;
+};
+
+// No game has more teams or a team more players; a longer list is cut there.
+inline constexpr std::size_t kMaxTeams = 8;
+inline constexpr std::size_t kMaxTeamPlayers = 10;
+
 struct JobStatus {
   std::optional<std::string> status;
   std::optional<std::string> error;
@@ -70,6 +107,7 @@ struct JobTicket {
 [[nodiscard]] MatchSummary readMatchSummary(const nlohmann::json& j);
 // A body that is not a list gives no matches.
 [[nodiscard]] std::vector<MatchSummary> readMatchList(const nlohmann::json& j);
+[[nodiscard]] MatchDetail readMatchDetail(const nlohmann::json& j);
 [[nodiscard]] JobStatus readJobStatus(const nlohmann::json& j);
 [[nodiscard]] JobTicket readJobTicket(const nlohmann::json& j);
 

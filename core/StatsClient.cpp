@@ -146,6 +146,28 @@ Task<std::vector<MatchSummary>> StatsClient::getMatches(std::string puuid, int l
   co_return response.body ? readMatchList(*response.body) : std::vector<MatchSummary>{};
 }
 
+Task<std::vector<MatchSummary>> StatsClient::getOlderMatches(std::string puuid, std::string beforeMatchId) {
+  const std::string path = "/v1/players/" + encodeUriComponent(puuid) +
+                           "/matches?limit=" + std::to_string(kMatchCount) +
+                           "&before=" + encodeUriComponent(beforeMatchId);
+  std::string first = path;
+  JsonResponse response = co_await requestJson(std::move(first));
+  if (response.status == 202) {
+    co_await waitForJob(requireJobId(response));
+    std::string again = path;
+    response = co_await requestJson(std::move(again));
+    if (response.status == 202)
+      throw ServiceError("NOT_READY", "The older games are not ready yet. Try again in a moment.", 503);
+  }
+  co_return response.body ? readMatchList(*response.body) : std::vector<MatchSummary>{};
+}
+
+Task<MatchDetail> StatsClient::getMatchDetail(std::string matchId) {
+  std::string path = "/v1/matches/" + encodeUriComponent(matchId);
+  JsonResponse response = co_await requestJson(std::move(path));
+  co_return readMatchDetail(requireRecord(response, "match"));
+}
+
 Task<std::string> StatsClient::requestRefresh(std::string puuid) {
   std::string path = "/v1/players/" + encodeUriComponent(puuid) + "/refresh";
   RequestOptions post{"POST", {}};

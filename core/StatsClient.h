@@ -69,6 +69,11 @@ public:
   [[nodiscard]] Task<JobStatus> getJob(std::string jobId);
   [[nodiscard]] Task<std::vector<MatchSummary>> getMatches(std::string puuid, int limit = kMatchCount);
   [[nodiscard]] Task<std::string> requestRefresh(std::string puuid);
+  // The player's games older than `beforeMatchId`. When the service must
+  // first fetch them from Riot it names a job; this waits for it and asks
+  // once more.
+  [[nodiscard]] Task<std::vector<MatchSummary>> getOlderMatches(std::string puuid, std::string beforeMatchId);
+  [[nodiscard]] Task<MatchDetail> getMatchDetail(std::string matchId);
 
   // Fails with AbortError when the signal fires during the pause; a signal
   // that fired before the pause began is not looked at.

@@ -2,6 +2,7 @@
 // Figures shown for a player's games: win rate, KDA and its grade, creep
 // score per minute and game length. Callers add the units ("%", " KDA", "/min").
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,8 @@ enum class KdaGrade { Poor, Common, Uncommon, Rare, Epic, Legendary };
 // "{minutes}:{seconds:02}" with no hours part; fractions are cut. A negative
 // or non-finite length reads as 0.
 [[nodiscard]] std::string durationText(double durationS);
+
+// A count with its thousands grouped by commas: "23,456", "-1,200".
+[[nodiscard]] std::string groupedCount(std::int64_t count);
 
 } // namespace quillmere

@@ -21,9 +21,14 @@ inline constexpr const char* kActionAttribute = "data-action"; // a click on it 
 inline constexpr const char* kEmblemAttribute = "data-emblem"; // a tier emblem image, named by its queue
 inline constexpr const char* kTierAttribute = "data-tier";     // the tier the nearest block was drawn with
 inline constexpr const char* kKeyAttribute = "data-key";       // keeps a node across morphs
+inline constexpr const char* kValueAttribute =
+    "data-value"; // sent with a click on its action: what it acts on
 
 // Actions of elements with kActionAttribute.
 inline constexpr const char* kRefreshAction = "refresh";
+inline constexpr const char* kToggleMatchAction = "toggle-match"; // value: the match id
+inline constexpr const char* kShowMoreAction = "show-more";
+inline constexpr const char* kLookUpAction = "look-up"; // value: the puuid of a player of an open match
 
 // Types of the messages the bridge posts.
 inline constexpr const char* kReadyMessage = "ready";
@@ -49,21 +54,14 @@ struct BridgeName {
   std::string_view text;
 };
 inline constexpr BridgeName kBridgeNames[] = {
-    {"RIOT_ID_INPUT", kRiotIdInput},
-    {"REGION_SELECT", kRegionSelect},
-    {"SEARCH_FORM_CLASS", kSearchFormClass},
-    {"ACTION_ATTRIBUTE", kActionAttribute},
-    {"EMBLEM_ATTRIBUTE", kEmblemAttribute},
-    {"TIER_ATTRIBUTE", kTierAttribute},
-    {"KEY_ATTRIBUTE", kKeyAttribute},
-    {"READY_MESSAGE", kReadyMessage},
-    {"INPUT_MESSAGE", kInputMessage},
-    {"CHANGE_MESSAGE", kChangeMessage},
-    {"SUBMIT_MESSAGE", kSubmitMessage},
-    {"CLICK_MESSAGE", kClickMessage},
-    {"EMBLEM_ERROR_MESSAGE", kEmblemErrorMessage},
-    {"MESSAGE_EVENT", kMessageEvent},
-    {"REGION_STORAGE_KEY", kRegionStorageKey},
+    {"RIOT_ID_INPUT", kRiotIdInput},         {"REGION_SELECT", kRegionSelect},
+    {"SEARCH_FORM_CLASS", kSearchFormClass}, {"ACTION_ATTRIBUTE", kActionAttribute},
+    {"EMBLEM_ATTRIBUTE", kEmblemAttribute},  {"TIER_ATTRIBUTE", kTierAttribute},
+    {"KEY_ATTRIBUTE", kKeyAttribute},        {"VALUE_ATTRIBUTE", kValueAttribute},
+    {"READY_MESSAGE", kReadyMessage},        {"INPUT_MESSAGE", kInputMessage},
+    {"CHANGE_MESSAGE", kChangeMessage},      {"SUBMIT_MESSAGE", kSubmitMessage},
+    {"CLICK_MESSAGE", kClickMessage},        {"EMBLEM_ERROR_MESSAGE", kEmblemErrorMessage},
+    {"MESSAGE_EVENT", kMessageEvent},        {"REGION_STORAGE_KEY", kRegionStorageKey},
 };
 struct BridgeNumber {
   std::string_view name;

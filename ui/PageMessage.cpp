@@ -54,11 +54,13 @@ std::optional<PageMessage> readClippable(const json& message, const char* first,
   return pair;
 }
 
-template <class Message>
-std::optional<PageMessage> readSingle(const json& message, const char* name, std::size_t maxBytes) {
-  auto value = boundedString(message, name, maxBytes);
+std::optional<PageMessage> readClick(const json& message) {
+  auto action = boundedString(message, "action", kMaxNameBytes);
+  if (!action) return std::nullopt;
+  if (!message.contains("value")) return Click{std::move(*action), {}};
+  auto value = boundedString(message, "value", kMaxValueBytes);
   if (!value) return std::nullopt;
-  return Message{std::move(*value)};
+  return Click{std::move(*action), std::move(*value)};
 }
 
 std::optional<PageMessage> readEmblemError(const json& message) {
@@ -84,7 +86,7 @@ std::optional<PageMessage> readMessage(std::string_view text) {
   if (*type == kChangeMessage) return readPair<Change>(message, "id", kMaxNameBytes, "value", kMaxTextBytes);
   if (*type == kSubmitMessage)
     return readClippable<Submit>(message, "text", kMaxTextBytes, "region", kMaxNameBytes);
-  if (*type == kClickMessage) return readSingle<Click>(message, "action", kMaxNameBytes);
+  if (*type == kClickMessage) return readClick(message);
   if (*type == kEmblemErrorMessage) return readEmblemError(message);
   return std::nullopt;
 }

@@ -15,7 +15,8 @@
 namespace quillmere::page {
 
 inline constexpr std::size_t kMaxMessageBytes = 16 * 1024;
-inline constexpr std::size_t kMaxNameBytes = 64; // element ids, actions, tier keys, regions
+inline constexpr std::size_t kMaxNameBytes = 64;   // element ids, actions, tier keys, regions
+inline constexpr std::size_t kMaxValueBytes = 128; // a click's value: a match id or a puuid
 // Typed and selected values are bounded by kMaxTextBytes.
 
 // The bridge has mounted; the region the page's storage holds, if any.
@@ -43,9 +44,11 @@ struct Submit {
   TextFit fit = TextFit::Whole;
   bool operator==(const Submit&) const = default;
 };
-// An enabled element with a data-action was clicked.
+// An enabled element with a data-action was clicked; `value` is its
+// data-value, empty when it has none.
 struct Click {
   std::string action;
+  std::string value{};
   bool operator==(const Click&) const = default;
 };
 // The tier emblem image of one ranked queue block failed to load; `tier` is

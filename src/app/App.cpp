@@ -61,6 +61,9 @@ private:
                    [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region, m.fit); },
                    [&](page::Click& m) {
                      if (m.action == page::kRefreshAction) screen_.refresh();
+                     if (m.action == page::kToggleMatchAction) screen_.toggleMatch(m.value);
+                     if (m.action == page::kShowMoreAction) screen_.showMoreMatches();
+                     if (m.action == page::kLookUpAction) screen_.lookUpPlayer(m.value);
                    },
                    [&](page::EmblemError& m) { screen_.emblemFailed(m.queue, m.tier); },
                },

@@ -127,6 +127,26 @@ const STATES = [
     },
   },
   {
+    name: 'an open match row with both teams, and older games',
+    async reach() {
+      await search('instant#OPEN');
+      await waitFor(
+        () => script(`return document.querySelector('.player-name')?.textContent === 'instant#OPEN' &&
+                             document.querySelectorAll('.matches > .match').length === 20`),
+        { timeout: 20000, message: 'the player with twenty matches' },
+      );
+      await script(`document.querySelector('.match-toggle').click(); document.querySelector('.match-more').click()`);
+      await waitFor(
+        () => script(`return document.querySelectorAll('.match-detail .team-player').length === 10 &&
+                             document.querySelectorAll('.matches > .match').length === 40`),
+        { message: 'an open row and forty rows' },
+      );
+    },
+    check(passed) {
+      assert.ok(passed.get('th-has-data-cells') > 0, 'the team tables were checked');
+    },
+  },
+  {
     name: 'a player without standings or matches',
     async reach() {
       await search('unranked#KR1');

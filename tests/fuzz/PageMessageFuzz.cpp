@@ -47,8 +47,8 @@ json repost(const PageMessage& message) {
       return {{"type", "submit"}, {"text", m.text}, {"region", m.region}, {"clipped", clipped(m.fit)}};
     }
     json operator()(const Click& m) const {
-      require(fits(m.action, kMaxNameBytes));
-      return {{"type", "click"}, {"action", m.action}};
+      require(fits(m.action, kMaxNameBytes) && fits(m.value, kMaxValueBytes));
+      return {{"type", "click"}, {"action", m.action}, {"value", m.value}};
     }
     json operator()(const EmblemError& m) const {
       require(fits(m.tier, kMaxNameBytes));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace quillmere {
 namespace {
 
@@ -72,6 +74,14 @@ TEST(DurationText, MinutesAndPaddedSecondsWithoutHours) {
                                                                         // played
   };
   for (const auto& [length, text] : cases) EXPECT_EQ(durationText(length), text) << length;
+}
+
+TEST(GroupedCount, CommasBetweenThousandsAndNoneInFront) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},          {999, "999"},   {1000, "1,000"},        {23456, "23,456"},
+      {-1200, "-1,200"}, {-999, "-999"}, {1234567, "1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [count, text] : cases) EXPECT_EQ(groupedCount(count), text) << count;
 }
 
 } // namespace

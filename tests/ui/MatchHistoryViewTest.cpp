@@ -83,7 +83,11 @@ TEST(MatchHistoryView, ARowDrawsEveryCellOfItsMatch) {
           "\" alt=\"\" width=\"24\" height=\"24\"></li>"
           "<li class=\"item-slot\"></li>"
           "<li class=\"item-slot\"><img src=\"" +
-          itemIconUrl("15.21.1", 3006) + "\" alt=\"\" width=\"24\" height=\"24\"></li></ul></li>");
+          itemIconUrl("15.21.1", 3006) +
+          "\" alt=\"\" width=\"24\" height=\"24\"></li></ul>"
+          "<button type=\"button\" class=\"match-toggle\" aria-expanded=\"false\" "
+          "aria-label=\"Victory with Ahri: both teams\" data-action=\"toggle-match\" "
+          "data-value=\"EUW1_7001\"></button></li>");
 }
 
 TEST(MatchHistoryView, KdaCellShowsTheGradeOfEachLine) {

@@ -20,6 +20,7 @@ import {
   SEARCH_FORM_CLASS,
   SUBMIT_MESSAGE,
   TIER_ATTRIBUTE,
+  VALUE_ATTRIBUTE,
 } from 'generated/ui/PageContract';
 
 import { type FocusReturn, watchFocusReturn } from './focusReturn';
@@ -29,7 +30,7 @@ type PageMessage =
   | { type: typeof INPUT_MESSAGE; id: string; value: string; clipped: boolean }
   | { type: typeof CHANGE_MESSAGE; id: string; value: string }
   | { type: typeof SUBMIT_MESSAGE; text: string; region: string; clipped: boolean }
-  | { type: typeof CLICK_MESSAGE; action: string }
+  | { type: typeof CLICK_MESSAGE; action: string; value: string }
   | { type: typeof EMBLEM_ERROR_MESSAGE; queue: string; tier: string };
 
 interface QuillmereApi {
@@ -210,7 +211,12 @@ function listen(root: HTMLElement): void {
     if (!(target instanceof Element)) return;
     const actor = target.closest(`[${ACTION_ATTRIBUTE}]`);
     if (!actor || actor.hasAttribute('disabled') || actor.matches(':disabled')) return;
-    post({ type: CLICK_MESSAGE, action: actor.getAttribute(ACTION_ATTRIBUTE) ?? '' });
+    // The value names what the action is for (a match, a player); native checks it is one it drew.
+    post({
+      type: CLICK_MESSAGE,
+      action: actor.getAttribute(ACTION_ATTRIBUTE) ?? '',
+      value: actor.getAttribute(VALUE_ATTRIBUTE) ?? '',
+    });
   });
 
   // Load errors do not bubble, so they are caught on the way down.

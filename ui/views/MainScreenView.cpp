@@ -38,7 +38,9 @@ std::vector<Node> content(const MainScreenState& state, std::int64_t nowMs) {
                                      .refreshing = state.refreshing,
                                      .refreshError = state.refreshError,
                                      .searchNumber = lookup.searchNumber,
-                                     .failedEmblems = state.failedEmblems},
+                                     .failedEmblems = state.failedEmblems,
+                                     .older = lookup.older,
+                                     .openMatches = lookup.openMatches},
                                     nowMs);
         }
         return nodes;

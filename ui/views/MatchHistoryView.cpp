@@ -5,11 +5,14 @@
 #include "rules/RelativeTime.h"
 #include "rules/StaticData.h"
 #include "ui/PageContract.h"
+#include "ui/views/ItemSlots.h"
+#include "ui/views/MatchDetailView.h"
 
 namespace quillmere {
 
 using html::attributeIf;
 using html::el;
+using html::flag;
 using html::Node;
 using html::when;
 
@@ -59,44 +62,74 @@ Node csCell(const MatchSummary& match) {
                csPerMinute(static_cast<double>(cs), match.durationS.value_or(0)) + "/min"));
 }
 
-// Every entry keeps its slot, by position: an empty item (0 or absent) or an
-// unknown version leaves the slot empty.
-Node itemSlots(const MatchSummary& match, const std::optional<std::string>& version) {
-  std::vector<Node> slots;
-  slots.reserve(match.items.size());
-  for (const std::optional<std::int64_t>& item : match.items) {
-    const bool drawn = version.has_value() && item.value_or(0) != 0;
-    slots.push_back(el(
-        "li", {{"class", "item-slot"}}, when(drawn, [&] {
-          return el("img",
-                    {{"src", itemIconUrl(*version, *item)}, {"alt", ""}, {"width", "24"}, {"height", "24"}});
-        })));
-  }
-  return el("ul", {{"class", "match-items"}, {"aria-label", "Items"}}, std::move(slots));
+// A button laid over the whole row opens and closes it, so that the row's
+// own cells stay as they are. It has no text of its own: its label names
+// the game for a screen reader.
+Node toggle(const MatchSummary& match, bool open) {
+  const std::string& id = *match.matchId;
+  const std::string label = std::string(match.win.value_or(false) ? "Victory" : "Defeat") + " with " +
+                            match.championName.value_or("an unknown champion") + ": both teams";
+  return el("button", {{"type", "button"},
+                       {"class", "match-toggle"},
+                       {"aria-expanded", open ? "true" : "false"},
+                       attributeIf(open, "aria-controls", matchDetailId(id)),
+                       {"aria-label", label},
+                       {page::kActionAttribute, page::kToggleMatchAction},
+                       {page::kValueAttribute, id}});
 }
 
-Node matchRow(const MatchSummary& match, const std::optional<std::string>& version, std::int64_t nowMs) {
+Node matchRow(const MatchSummary& match, const MatchHistoryInputs& in, std::int64_t nowMs) {
+  const OpenMatch* open = nullptr;
+  if (match.matchId) {
+    const auto found = in.openMatches.find(*match.matchId);
+    if (found != in.openMatches.end()) open = &found->second;
+  }
   // Kept rows keep their images; the prefix keeps these keys apart from the form bars'.
   return el(
       "li",
       {{"class", match.win.value_or(false) ? "match match-win" : "match match-loss"},
        attributeIf(match.matchId.has_value(), page::kKeyAttribute, "match-" + match.matchId.value_or(""))},
-      championCell(match, version), resultCell(match, nowMs), kdaCell(match), csCell(match),
-      itemSlots(match, version));
+      championCell(match, in.version), resultCell(match, nowMs), kdaCell(match), csCell(match),
+      itemList(match.items, in.version, "match-items", 24),
+      when(match.matchId.has_value(), [&] { return toggle(match, open != nullptr); }),
+      when(open != nullptr,
+           [&] { return renderMatchDetail(*match.matchId, *open, in.version, in.searchedPuuid); }));
+}
+
+// Under the rows while the service may hold older games; it stays, disabled,
+// while they load, so that the focus can come back to it.
+std::vector<Node> showMore(const OlderMatches& older) {
+  std::vector<Node> parts;
+  if (older.error)
+    parts.push_back(
+        el("p", {{"class", "status status-error match-more-error"}, {"role", "alert"}}, *older.error));
+  if (!older.exhausted)
+    parts.push_back(el("button",
+                       {{"type", "button"},
+                        {"class", "button match-more"},
+                        {page::kActionAttribute, page::kShowMoreAction},
+                        flag("disabled", older.loading)},
+                       older.loading ? "Loading\u2026" : "Show more"));
+  return parts;
 }
 
 } // namespace
 
-Node renderMatchHistory(const std::vector<MatchSummary>& matches, const std::optional<std::string>& version,
-                        std::int64_t nowMs) {
-  if (matches.empty())
+Node renderMatchHistory(const MatchHistoryInputs& in, std::int64_t nowMs) {
+  if (in.matches.empty() && in.older.rows.empty())
     return el("p", {{"class", "empty"}}, "No matches found. Play a game and press Update.");
   std::vector<Node> rows;
-  rows.reserve(matches.size());
-  for (const MatchSummary& match : matches) rows.push_back(matchRow(match, version, nowMs));
+  rows.reserve(in.matches.size() + in.older.rows.size());
+  for (const auto* list : {&in.matches, &in.older.rows})
+    for (const MatchSummary& match : *list) rows.push_back(matchRow(match, in, nowMs));
   return el("section", {{"aria-labelledby", "matches-heading"}},
             el("h2", {{"id", "matches-heading"}, {"class", "section-heading"}}, "Match history"),
-            el("ol", {{"class", "matches"}}, std::move(rows)));
+            el("ol", {{"class", "matches"}}, std::move(rows)), showMore(in.older));
+}
+
+Node renderMatchHistory(const std::vector<MatchSummary>& matches, const std::optional<std::string>& version,
+                        std::int64_t nowMs) {
+  return renderMatchHistory({.matches = matches, .version = version}, nowMs);
 }
 
 } // namespace quillmere

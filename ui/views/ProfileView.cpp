@@ -17,8 +17,7 @@ namespace {
 
 Node sidebar(const ProfileViewInputs& in, const std::vector<ChampionStats>& champions) {
   return el("aside", {{"class", "sidebar"}}, renderRankedCard(in.profile, in.failedEmblems),
-            renderRecentFormCard(in.matches, in.searchNumber),
-            renderTopChampionsCard(champions, in.version));
+            renderRecentFormCard(in.matches, in.searchNumber), renderTopChampionsCard(champions, in.version));
 }
 
 } // namespace
@@ -36,7 +35,12 @@ std::vector<Node> renderProfileView(const ProfileViewInputs& in, std::int64_t no
     parts.push_back(el("p", {{"class", "status status-error"}, {"role", "alert"}}, *in.refreshError));
   }
   parts.push_back(el("div", {{"class", "layout"}}, sidebar(in, champions),
-                     renderMatchHistory(in.matches, in.version, nowMs)));
+                     renderMatchHistory({.matches = in.matches,
+                                         .version = in.version,
+                                         .older = in.older,
+                                         .openMatches = in.openMatches,
+                                         .searchedPuuid = in.profile.puuid},
+                                        nowMs)));
   return parts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/MainScreenState.h"
 #include "core/Records.h"
 #include "ui/html/Node.h"
+#include "ui/views/MatchHistoryView.h"
 
 namespace quillmere {
 
@@ -19,6 +21,8 @@ struct ProfileViewInputs {
   const std::optional<std::string>& refreshError;
   std::uint64_t searchNumber = 0; // the search that loaded the player (see Loaded)
   EmblemFailures failedEmblems = {};
+  const OlderMatches& older = kNothingOlder;
+  const std::map<std::string, OpenMatch>& openMatches = kNoneOpen;
 };
 
 // The loaded player. It has no element of its own: the header, the update's
