@@ -61,7 +61,7 @@ ApiReply Api::handle(std::string_view method, std::string_view rawTarget, std::s
   try {
     return route(method, rawTarget, client);
   } catch (const StoreUnavailable& e) {
-    logLine(std::string("database unavailable: ") + e.what(), LogLevel::warning);
+    logRepeating(std::string("database unavailable: ") + e.what());
     return error(503, "SERVICE_UNAVAILABLE", "The service cannot reach its database. Try again in a moment.");
   } catch (const std::exception& e) {
     logLine(std::string("request failed: ") + e.what(), LogLevel::error);
@@ -172,7 +172,7 @@ ApiReply Api::health() {
   try {
     store_.checkHealth();
   } catch (const StoreUnavailable& e) {
-    logLine(std::string("health: database unavailable: ") + e.what(), LogLevel::warning);
+    logRepeating(std::string("health: database unavailable: ") + e.what());
     return {503, {{"status", "unavailable"}, {"database", "unavailable"}}};
   }
   nlohmann::json budget = nlohmann::json::array();

@@ -64,7 +64,7 @@ void WorkerPool::work(std::stop_token stop, const std::string& name) {
       const TimeMs now = clock_.now();
       job = store_.claimJob(name, now, now + settings_.leaseMs);
     } catch (const StoreUnavailable& error) {
-      logLine(std::string("cannot take jobs: ") + error.what(), LogLevel::warning);
+      logRepeating(std::string("cannot take jobs: ") + error.what());
     }
     if (!job) {
       idle(stop);

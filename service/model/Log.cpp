@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "model/Clock.h"
+#include "model/LogRepeats.h"
 
 namespace quillmere::service {
 namespace {
@@ -80,6 +82,17 @@ std::string logRecord(std::string_view time, std::string_view text, LogLevel lev
 void hideInLogs(std::string secret) {
   const std::scoped_lock lock(logMutex());
   hidden() = std::move(secret);
+}
+
+void logRepeating(std::string_view text, LogLevel level) {
+  static std::mutex mutex;
+  static LogRepeats repeats;
+  std::optional<std::string> line;
+  {
+    const std::scoped_lock lock(mutex);
+    line = repeats.admit(text, SystemClock().now());
+  }
+  if (line) logLine(*line, level);
 }
 
 void logLine(std::string_view text, LogLevel level) {

@@ -14,6 +14,11 @@ enum class LogLevel { info, warning, error };
 
 void logLine(std::string_view text, LogLevel level = LogLevel::info);
 
+// For a warning that may repeat many times a second (a database away,
+// polled by every worker): the same text goes out at most once in ten
+// seconds, the next one saying how many were left out.
+void logRepeating(std::string_view text, LogLevel level = LogLevel::warning);
+
 // The text every later line hides (the API key); empty hides nothing.
 void hideInLogs(std::string secret);
 

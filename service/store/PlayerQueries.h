@@ -17,4 +17,15 @@ inline constexpr std::string_view kSavePlayerRow =
     "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms, read_at_ms = excluded.read_at_ms "
     "WHERE excluded.read_at_ms >= players.read_at_ms RETURNING puuid";
 
+// How many LP samples an answer carries per queue: the newest ones. A point
+// is added only when the standing moves, so this is months of play even
+// for someone who plays daily; older points stay stored.
+inline constexpr int kHistoryInAnswer = 200;
+
+// The newest samples of one queue, oldest first. Binds: puuid, queue, limit.
+inline constexpr std::string_view kRecentHistory =
+    "SELECT tier, division, lp, recorded_at_ms FROM (SELECT tier, division, lp, recorded_at_ms, id FROM "
+    "lp_history WHERE puuid = ? AND queue_type = ? ORDER BY recorded_at_ms DESC, id DESC LIMIT ?) AS recent "
+    "ORDER BY recorded_at_ms, id";
+
 } // namespace quillmere::service

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/Log.h"
+#include "model/LogRepeats.h"
 #include "store/OpenStore.h"
 
 namespace quillmere::service {
@@ -26,6 +27,16 @@ TEST(Log, EachLineIsOneJsonObject) {
     EXPECT_EQ(record["level"], "warning");
     EXPECT_EQ(record["time"], "2026-01-02T03:04:05.000Z");
   }
+}
+
+TEST(Log, RepeatsAreLeftOutForAWhileThenCounted) {
+  LogRepeats repeats(10000);
+  EXPECT_EQ(repeats.admit("database unavailable", 0), "database unavailable");
+  EXPECT_FALSE(repeats.admit("database unavailable", 100));
+  EXPECT_FALSE(repeats.admit("database unavailable", 9999));
+  EXPECT_EQ(repeats.admit("cannot take jobs", 9999), "cannot take jobs") << "another text";
+  EXPECT_EQ(repeats.admit("database unavailable", 10000), "database unavailable (2 more like this left out)");
+  EXPECT_FALSE(repeats.admit("database unavailable", 10001));
 }
 
 TEST(Log, TheKeyNeverReachesALine) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "store/PlayerQueries.h"
 #include "support/StoreBackends.h"
 
 namespace quillmere::service {
@@ -278,6 +279,16 @@ TYPED_TEST(StoreBehaviour, RiotIdsMatchInEveryNormalisationForm) {
 
   const auto composed = store.enqueueJob(JobRequest::lookup("kr", {"Zo\u00EB", "KR1"}), 2000);
   EXPECT_EQ(store.enqueueJob(JobRequest::lookup("kr", {"Zoe\u0308", "KR1"}), 2001).jobId, composed.jobId);
+}
+
+TYPED_TEST(StoreBehaviour, AnAnswerCarriesTheNewestPartOfALongHistory) {
+  auto& store = *this->connection;
+  const int saves = kHistoryInAnswer + 5;
+  for (int i = 0; i < saves; ++i) store.savePlayer(snapshot({solo("GOLD", "II", i)}), 1000 + i);
+  const auto history = store.findPlayerByPuuid("puuid-1")->ranks[0].history;
+  ASSERT_EQ(history.size(), std::size_t{kHistoryInAnswer});
+  EXPECT_EQ(history.front().lp, 5) << "the oldest points are left out";
+  EXPECT_EQ(history.back().lp, saves - 1);
 }
 
 TYPED_TEST(StoreBehaviour, UnknownRiotIdsAreRememberedUntilFound) {

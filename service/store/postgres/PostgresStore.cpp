@@ -63,9 +63,7 @@ std::optional<LpSample> lastSample(pqxx::work& transaction, const std::string& p
 std::vector<LpSample> history(pqxx::work& transaction, const std::string& puuid, std::string_view queueType) {
   std::vector<LpSample> samples;
   for (const auto& row :
-       transaction.exec_params("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = $1 "
-                               "AND queue_type = $2 ORDER BY recorded_at_ms, id",
-                               puuid, text(queueType)))
+       transaction.exec_params(dollars(kRecentHistory), puuid, text(queueType), kHistoryInAnswer))
     samples.push_back(sampleRow(row));
   return samples;
 }

@@ -22,9 +22,8 @@ std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid,
 }
 
 std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
-  auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
-                          "queue_type = ? ORDER BY recorded_at_ms, id");
-  query.bind(puuid).bind(queueType);
+  auto query = db.prepare(std::string(kRecentHistory));
+  query.bind(puuid).bind(queueType).bind(std::int64_t{kHistoryInAnswer});
   std::vector<LpSample> samples;
   while (query.step()) samples.push_back({query.text(0), query.text(1), query.integer(2), query.integer(3)});
   return samples;
