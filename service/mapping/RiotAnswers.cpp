@@ -94,6 +94,15 @@ std::vector<std::string> readMatchIds(std::string_view body) {
   return ids;
 }
 
+std::string cdnChampionId(std::string_view championName) {
+  static constexpr std::pair<std::string_view, std::string_view> kSpelledOtherwise[] = {
+      {"FiddleSticks", "Fiddlesticks"},
+  };
+  for (const auto& [riot, cdn] : kSpelledOtherwise)
+    if (championName == riot) return std::string(cdn);
+  return std::string(championName);
+}
+
 std::vector<MatchSummary> readMatch(std::string_view body) {
   const json match = parse(body, "the match");
   const std::string matchId = text(member(match, "metadata"), "matchId");
@@ -106,7 +115,7 @@ std::vector<MatchSummary> readMatch(std::string_view body) {
   for (const json& p : list(member(info, "participants"), "the participants")) {
     MatchSummary line{matchId,
                       text(p, "puuid"),
-                      text(p, "championName"),
+                      cdnChampionId(text(p, "championName")),
                       flag(p, "win"),
                       whole(p, "kills"),
                       whole(p, "deaths"),

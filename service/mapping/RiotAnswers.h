@@ -39,4 +39,10 @@ struct SummonerData {
 // match-v5 /lol/match/v5/matches/{matchId}: one line per participant
 [[nodiscard]] std::vector<MatchSummary> readMatch(std::string_view body);
 
+// The champion as the CDN names its images. match-v5's championName is the
+// CDN's id for every champion but a few spelled otherwise, listed here
+// ("FiddleSticks" for "Fiddlesticks"); no rule derives them, only the
+// CDN's champion list by championId would, which the service does not load.
+[[nodiscard]] std::string cdnChampionId(std::string_view championName);
+
 } // namespace quillmere::service

@@ -46,6 +46,9 @@ TEST(RiotAnswers, AMatchGivesEveryParticipantsLine) {
                            {3071, 0, 3047, 6610, 0, 3053, 3340}};
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1].championName, "Ahri");
+  for (const auto& [riot, cdn] : {std::pair{"FiddleSticks", "Fiddlesticks"},
+                                  std::pair{"MonkeyKing", "MonkeyKing"}, std::pair{"KogMaw", "KogMaw"}})
+    EXPECT_EQ(cdnChampionId(riot), cdn) << riot;
   EXPECT_FALSE(lines[1].win);
   EXPECT_EQ(lines[1].cs, 150);
   EXPECT_EQ(lines[1].items, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 3364}));

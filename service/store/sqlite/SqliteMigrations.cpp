@@ -134,6 +134,10 @@ UPDATE players SET read_at_ms = last_fetched_ms;
 -- Riot ID keys are made anew below; unknown ones are a short-lived memory.
 DELETE FROM unknown_riot_ids;
 )sql"},
+    {5, R"sql(
+-- Champions as the CDN names its images.
+UPDATE match_players SET champion_name = 'Fiddlesticks' WHERE champion_name = 'FiddleSticks';
+)sql"},
 };
 
 void rekeyPlayers(Database& db) {
