@@ -3,7 +3,8 @@
 // release build, without automation, so it is watched from outside: its X
 // window, the pixels in it, and the requests the stand-in service answers.
 // QUILLMERE_DESKTOP_ENTRY names the installed menu entry, QUILLMERE_APP the
-// installed executable it must start, QUILLMERE_STANDIN the service.
+// installed executable it must start, QUILLMERE_SYSTEM_PATH the PATH it is found
+// on (the package's extracted tree may come first), QUILLMERE_STANDIN the service.
 
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
@@ -16,7 +17,8 @@ import { makeProfileHome, removeProfileHome, startStandIn, waitFor, xdgEnvironme
 const run = promisify(execFile);
 const appPath = process.env.QUILLMERE_APP;
 const desktopEntryPath = process.env.QUILLMERE_DESKTOP_ENTRY;
-const SYSTEM_PATH = '/usr/bin:/bin';
+// The PATH a menu would start it with: the system's, or the extracted package's bin folder first.
+const SYSTEM_PATH = process.env.QUILLMERE_SYSTEM_PATH ?? '/usr/bin:/bin';
 const HEADER_BAR_HEIGHT = 60; // at least; what lies below is the web view
 
 let home;

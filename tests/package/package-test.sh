@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The release package end to end: builds the .deb against the stand-in service
-# on loopback, validates it, installs it into this machine, starts the
-# installed app under Xvfb, then purges it and checks that nothing is left.
-# It installs a system package, so it is meant for test machines (CI runs it
-# as root on a throw-away one).
+# on loopback, validates it, then checks its files and starts its app under
+# Xvfb. By default it does so from the package's extracted tree and leaves the
+# machine as it found it. Under CI (CI=true), or when asked with
+# QUILLMERE_PACKAGE_TEST_INSTALL=1, it installs the package with dpkg instead,
+# checks it in place, purges it and checks that nothing is left; a quillmere
+# already installed here is never replaced or purged (it then checks the
+# extracted tree).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -17,6 +20,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 work=$(mktemp -d)
 installed=""
+install=""
+if [ "${CI:-}" = true ] || [ "${QUILLMERE_PACKAGE_TEST_INSTALL:-}" = 1 ]; then install=yes; fi
 
 fail() {
   echo "package test: $*" >&2
@@ -62,13 +67,36 @@ sed -nE 's#.*<image [^>]*width="([0-9]+)" height="([0-9]+)">.*/screenshots/([^/<
 while read -r width height name; do
   actual=$(identify -format '%wx%h' "packaging/screenshots/$name") || fail "no packaging/screenshots/$name"
   [ "$actual" = "${width}x${height}" ] || fail "screenshot $name is $actual, the metainfo says ${width}x${height}"
+  # A blank window is one colour, or nearly: a drawn screen has text and controls on its background.
+  dominant=$(convert "packaging/screenshots/$name" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $1 + 0 }')
+  ((dominant * 100 <= width * height * 97)) || fail "screenshot $name is nearly one colour: a blank window?"
 done <"$work/screenshots"
+
+echo "== checking the notices"
+doc="$work/tree/usr/share/doc/quillmere"
+copyright="$doc/copyright"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in Debian's machine-readable format"
+# Every npm package in package.json's dependencies is compiled into the app: each has its
+# stanza, and each licence named has its text.
+for dependency in $(sed -n '/"dependencies": {/,/}/s/^ *"\([^"]*\)": *"[^"]*",\{0,1\}$/\1/p' package.json); do
+  grep -qxF "Files: node_modules/$dependency/*" "$copyright" || fail "the copyright file does not list $dependency"
+done
+for licence in $(sed -n 's/^License: //p' "$copyright" | sort -u); do
+  [ "$(grep -c "^License: $licence\$" "$copyright")" -gt 1 ] &&
+    awk -v l="License: $licence" '$0 == l { stanza = 1; next } stanza && /^ / { n++ } /^$/ { stanza = 0 } END { exit n < 5 }' "$copyright" ||
+    fail "the copyright file has no text for the licence $licence"
+done
+[ "$(zcat "$doc/changelog.gz" | sed -n '1s/^quillmere (\([^)]*\)).*/\1/p')" = "$version" ] ||
+  fail "the changelog's first entry is not version $version"
 
 expected=(
   /usr/bin/quillmere
   "/usr/share/applications/$app_id.desktop"
   "/usr/share/metainfo/$app_id.metainfo.xml"
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  /usr/share/doc/quillmere/copyright
+  /usr/share/doc/quillmere/changelog.gz
 )
 for size in "${icon_sizes[@]}"; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -76,49 +104,61 @@ printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 exec 9>>"$lock"
 flock -w 1800 9 || fail "waited 30 minutes for $lock"
 
-if [ -n "$(package_status)" ]; then
-  echo "purging quillmere left over from an earlier run"
-  $sudo dpkg --purge quillmere >/dev/null
+if [ -n "$install" ] && [ -n "$(package_status)" ]; then
+  echo "quillmere is already installed here ($(package_status)): leaving it alone, checking the extracted tree"
+  install=""
 fi
 
-echo "== installing"
-installed=yes
-$sudo dpkg -i "$deb" >/dev/null
-[ "$(package_status)" = "install ok installed" ] || fail "dpkg reports '$(package_status)'"
-dpkg -L quillmere | sort >"$work/listed"
-while read -r path; do [ -d "$path" ] || echo "$path"; done <"$work/listed" >"$work/files"
-diff -u "$work/expected" "$work/files" || fail "the installed files are not the expected ones (- expected, + installed)"
+if [ -n "$install" ]; then
+  echo "== installing"
+  installed=yes
+  $sudo dpkg -i "$deb" >/dev/null
+  [ "$(package_status)" = "install ok installed" ] || fail "dpkg reports '$(package_status)'"
+  root=""
+  dpkg -L quillmere | sort >"$work/listed"
+  while read -r path; do [ -d "$path" ] || echo "$path"; done <"$work/listed" >"$work/files"
+  app_path=/usr/bin:/bin
+else
+  echo "== checking the extracted tree (CI=true or QUILLMERE_PACKAGE_TEST_INSTALL=1 installs it instead)"
+  root="$work/tree"
+  (cd "$root" && find . ! -type d | sed 's#^\.##' | sort) >"$work/files"
+  app_path="$root/usr/bin:/usr/bin:/bin"
+fi
+diff -u "$work/expected" "$work/files" || fail "the package's files are not the expected ones (- expected, + in the package)"
 
-[ "$(PATH=/usr/bin:/bin command -v quillmere)" = /usr/bin/quillmere ] || fail "quillmere is not on the system PATH"
-[ -x /usr/bin/quillmere ] || fail "/usr/bin/quillmere is not executable"
-desktop="/usr/share/applications/$app_id.desktop"
+[ "$(PATH=$app_path command -v quillmere)" = "$root/usr/bin/quillmere" ] || fail "quillmere is not first on the PATH $app_path"
+[ -x "$root/usr/bin/quillmere" ] || fail "/usr/bin/quillmere is not executable"
+desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon $app_id"
-appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
-grep -q "<release version=\"$version\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metainfo has no release $version"
 for size in "${icon_sizes[@]}"; do
-  actual=$(identify -format '%wx%h' "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+  actual=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
   [ "$actual" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $actual"
 done
 
-echo "== starting the installed app"
-QUILLMERE_APP=/usr/bin/quillmere QUILLMERE_DESKTOP_ENTRY="$desktop" QUILLMERE_STANDIN="$PWD/$build/tools/stand-in/quillmere-standin" \
-  xvfb-run -a -s "-screen 0 1400x1000x24" node --test tests/package/installed-app.test.mjs 9>&-
+echo "== starting the packaged app"
+QUILLMERE_APP="$root/usr/bin/quillmere" QUILLMERE_DESKTOP_ENTRY="$desktop" QUILLMERE_SYSTEM_PATH="$app_path" \
+  QUILLMERE_STANDIN="$PWD/$build/tools/stand-in/quillmere-standin" \
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" tools/node --test tests/package/installed-app.test.mjs 9>&-
 
-echo "== purging"
-$sudo dpkg --purge quillmere >/dev/null
-installed=""
-[ -z "$(package_status)" ] || fail "dpkg still knows quillmere: $(package_status)"
-while read -r path; do
-  if [ -d "$path" ]; then
-    # A folder may stay if something else still needs it.
-    [ -n "$(ls -A "$path")" ] || dpkg-query -S "$path" >/dev/null 2>&1 || fail "left behind the empty folder $path"
-  elif [ -e "$path" ] || [ -L "$path" ]; then
-    fail "left behind $path"
-  fi
-done <"$work/listed"
-if ls /var/lib/dpkg/info/quillmere.* >/dev/null 2>&1; then fail "left behind dpkg's records of quillmere"; fi
+if [ -n "$install" ]; then
+  echo "== purging"
+  $sudo dpkg --purge quillmere >/dev/null
+  installed=""
+  [ -z "$(package_status)" ] || fail "dpkg still knows quillmere: $(package_status)"
+  while read -r path; do
+    if [ -d "$path" ]; then
+      # A folder may stay if something else still needs it.
+      [ -n "$(ls -A "$path")" ] || dpkg-query -S "$path" >/dev/null 2>&1 || fail "left behind the empty folder $path"
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+      fail "left behind $path"
+    fi
+  done <"$work/listed"
+  if ls /var/lib/dpkg/info/quillmere.* >/dev/null 2>&1; then fail "left behind dpkg's records of quillmere"; fi
+fi
 
 flock -u 9
-echo "package test passed: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+echo "package test passed: $(basename "$deb"), $(stat -c %s "$deb") bytes${install:+, installed and purged}"
