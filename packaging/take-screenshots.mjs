@@ -1,7 +1,7 @@
 // Takes the software-centre screenshots of the window into packaging/screenshots/:
 // the automation build against the stand-in service, under Xvfb. Run it as
 //   cmake --build --preset e2e
-//   flock /tmp/quillmere-e2e.lock xvfb-run -a -s "-screen 0 1400x1000x24" node packaging/take-screenshots.mjs
+//   flock /tmp/quillmere-e2e.lock xvfb-run -a -s "-screen 0 1400x1000x24" tools/node packaging/take-screenshots.mjs
 // and publish the files under <homepage>/screenshots/ with the release.
 
 import { execFile } from 'node:child_process';
