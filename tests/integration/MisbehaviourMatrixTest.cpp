@@ -8,6 +8,7 @@
 #include "core/StaticDataVersionLoader.h"
 #include "src/platform/GLibTimers.h"
 #include "src/platform/SoupHttpClient.h"
+#include "tests/integration/ResettingServer.h"
 #include "tests/integration/StandInProcess.h"
 #include "tests/support/HtmlQuery.h"
 #include "ui/html/Serialize.h"
@@ -26,7 +27,7 @@ constexpr const char* kNetworkLine =
 constexpr const char* kGenericLine = "Something went wrong. Try again.";
 constexpr const char* kBadGatewayLine = "The server responded with error 502.";
 
-enum class Service { StandIn, ClosedPort };
+enum class Service { StandIn, ClosedPort, ResetMidBody };
 
 // One way for the service to fail the app, and what the user then sees.
 struct Row {
@@ -65,12 +66,18 @@ TEST_F(Misbehaviour, EachEndsInItsLineAndTheNextSearchStillWorks) {
       {"silent", kNetworkLine, {}, Service::StandIn, 1},
       {"cutoff", kNetworkLine},
       {"instant", kNetworkLine, {}, Service::ClosedPort},
+      // Headers and part of the body, then a TCP reset: the server was not reached in full.
+      {"reset", kNetworkLine, {}, Service::ResetMidBody},
       {"hugebody", kGenericLine},
       {"hugeerror", kBadGatewayLine},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.gameName);
-    const std::string origin = row.service == Service::ClosedPort ? closedOrigin() : service->origin;
+    std::optional<testing::ResettingServer> resetting;
+    if (row.service == Service::ResetMidBody) resetting.emplace();
+    const std::string origin = row.service == Service::ClosedPort     ? closedOrigin()
+                               : row.service == Service::ResetMidBody ? resetting->origin
+                                                                      : service->origin;
     // A service that was down comes back on its port. It outlives the client,
     // whose idle connection would otherwise hold up its exit.
     std::optional<StandIn> back;
@@ -96,7 +103,8 @@ TEST_F(Misbehaviour, EachEndsInItsLineAndTheNextSearchStillWorks) {
       for (const std::string& part : row.drawn) EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 
-    if (row.service == Service::ClosedPort) back.emplace(portOf(origin));
+    resetting.reset();
+    if (row.service != Service::StandIn) back.emplace(portOf(origin));
     screen.search("euw1", "instant", "EUW");
     ASSERT_TRUE(runLoopUntil([&] { return !loading(screen); }));
     const auto* loaded = std::get_if<Loaded>(&screen.state().lookup);
