@@ -65,7 +65,7 @@ std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> png) {
 
 TEST(EmbeddedAssetStoreTest, HoldsThePageBuildTheEmblemsAndThePageImages) {
   const auto keys = testing::embeddedAssetKeys();
-  EXPECT_EQ(keys.size(), 58u);
+  EXPECT_EQ(keys.size(), 59u);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 
   onlyKey("/index\\.html");
@@ -74,6 +74,7 @@ TEST(EmbeddedAssetStoreTest, HoldsThePageBuildTheEmblemsAndThePageImages) {
   onlyKey("/ranks/README\\.md");
   onlyKey("/page-icon\\.svg");
   onlyKey("/template-logo\\.svg");
+  onlyKey("/assets/select-chevron-[A-Za-z0-9_-]{8}\\.svg"); // the stylesheet's, served rather than inlined
   EXPECT_EQ(keysMatching(std::regex("/assets/barlow(-condensed)?-(latin|latin-ext|vietnamese)-[4-7]00-normal-"
                                     "[A-Za-z0-9_-]{8}\\.woff2?"))
                 .size(),

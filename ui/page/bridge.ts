@@ -88,9 +88,11 @@ function storeValue(key: string, value: unknown): void {
   }
 }
 
-// Game images that failed to load stay hidden (keeping their box) across morphs, which would
-// otherwise drop the inline style. Emblems are excluded: native draws their fallback badge.
-const brokenImageSources = new Set<string>();
+// A game image that failed to load stays hidden (keeping its box) across morphs, which would
+// otherwise drop the inline style, for as long as it shows the address that failed. Only that
+// element: a new one with the same address tries again. Emblems are excluded: native draws their
+// fallback badge.
+const brokenImages = new WeakMap<HTMLImageElement, string>();
 
 function isEmblem(img: HTMLImageElement): boolean {
   return img.hasAttribute(EMBLEM_ATTRIBUTE);
@@ -98,7 +100,7 @@ function isEmblem(img: HTMLImageElement): boolean {
 
 function hideBrokenImages(root: HTMLElement): void {
   for (const img of root.querySelectorAll('img')) {
-    if (!isEmblem(img) && brokenImageSources.has(img.src)) img.style.visibility = 'hidden';
+    if (!isEmblem(img) && brokenImages.get(img) === img.src) img.style.visibility = 'hidden';
   }
 }
 
@@ -230,7 +232,7 @@ function listen(root: HTMLElement): void {
         const tier = img.closest(`[${TIER_ATTRIBUTE}]`)?.getAttribute(TIER_ATTRIBUTE) ?? '';
         post({ type: EMBLEM_ERROR_MESSAGE, queue: img.getAttribute(EMBLEM_ATTRIBUTE) ?? '', tier });
       } else {
-        brokenImageSources.add(img.src);
+        brokenImages.set(img, img.src);
         img.style.visibility = 'hidden';
       }
     },
