@@ -43,6 +43,8 @@ public:
   MainScreenApp(const MainScreenApp&) = delete;
   MainScreenApp& operator=(const MainScreenApp&) = delete;
 
+  void updateShownPlayer() override { screen_.refresh(); }
+
 private:
   void receive(std::string_view text) {
     auto message = page::parsePageMessage(text);

@@ -13,6 +13,8 @@ class PageBridge;
 class App {
 public:
   virtual ~App() = default;
+  // Update, as the page's button runs it: only while a player is shown.
+  virtual void updateShownPlayer() = 0;
 };
 
 // Called once, after the window and the bridge exist and before the page

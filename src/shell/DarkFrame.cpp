@@ -32,6 +32,16 @@ window.quillmere-window headerbar:backdrop .title { color: #8ea4b4; }
 window.quillmere-window headerbar button.titlebutton { color: #e3ecf1; }
 window.quillmere-window headerbar:backdrop button.titlebutton { color: #8ea4b4; }
 window.quillmere-window headerbar button.titlebutton:hover { background-image: none; background-color: #11222f; }
+window.quillmere-window headerbar button.menu-button {
+  color: #e3ecf1;
+  background-image: none;
+  background-color: transparent;
+  border-color: transparent;
+  box-shadow: none;
+}
+window.quillmere-window headerbar:backdrop button.menu-button { color: #8ea4b4; }
+window.quillmere-window headerbar button.menu-button:hover,
+window.quillmere-window headerbar button.menu-button:checked { background-color: #11222f; }
 )css";
 
 void installFrameStyle(GtkWindow* window) {
@@ -47,7 +57,7 @@ void installFrameStyle(GtkWindow* window) {
 
 } // namespace
 
-void applyDarkFrame(GtkWindow* window, const char* title) {
+GtkHeaderBar* applyDarkFrame(GtkWindow* window, const char* title) {
   installFrameStyle(window);
   GtkWidget* header = gtk_header_bar_new();
   gtk_header_bar_set_title(GTK_HEADER_BAR(header), title);
@@ -55,6 +65,7 @@ void applyDarkFrame(GtkWindow* window, const char* title) {
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header), ":minimize,maximize,close");
   gtk_widget_show(header);
   gtk_window_set_titlebar(window, header); // the window owns it from here on
+  return GTK_HEADER_BAR(header);
 }
 
 } // namespace quillmere

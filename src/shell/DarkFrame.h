@@ -7,7 +7,8 @@
 namespace quillmere {
 
 // Gives the window a header bar with its title and the minimize, maximize
-// and close buttons, and asks for the dark variant of the theme.
-void applyDarkFrame(GtkWindow* window, const char* title);
+// and close buttons, and asks for the dark variant of the theme. The window
+// owns the header bar it returns.
+GtkHeaderBar* applyDarkFrame(GtkWindow* window, const char* title);
 
 } // namespace quillmere

@@ -41,7 +41,7 @@ MainWindow::MainWindow(const AppContext& context)
   gtk_window_set_title(window_.get(), context.window.title.c_str());
   gtk_window_set_role(window_.get(), label_.c_str());
   gtk_window_set_resizable(window_.get(), TRUE);
-  applyDarkFrame(window_.get(), context.window.title.c_str());
+  header_ = applyDarkFrame(window_.get(), context.window.title.c_str());
   setWindowIcon(window_.get(), context.iconPngs);
 
   // The smallest size belongs to the view, so the header bar comes on top of it.

@@ -37,6 +37,7 @@ public:
 
   [[nodiscard]] const std::string& label() const noexcept { return label_; }
   [[nodiscard]] GtkWindow* window() const noexcept { return window_.get(); }
+  [[nodiscard]] GtkHeaderBar* headerBar() const noexcept { return header_; }
   [[nodiscard]] WebKitWebView* webView() const noexcept { return view_.get(); }
   [[nodiscard]] WebKitUserContentManager* userContentManager() const noexcept { return content_.get(); }
 
@@ -56,6 +57,7 @@ private:
   glib::GObjectPtr<WebKitWebContext> webContext_;
   glib::GObjectPtr<WebKitUserContentManager> content_;
   glib::GObjectPtr<GtkWindow> window_;
+  GtkHeaderBar* header_ = nullptr; // the window's own
   glib::GObjectPtr<WebKitWebView> view_;
   std::unique_ptr<NavigationLock> navigationLock_;
   std::unique_ptr<ZoomLock> zoomLock_;

@@ -1,20 +1,22 @@
 // Shared pieces of the end-to-end tests: the app (automation build) driven by
 // WebKitWebDriver with a profile of its own, the stand-in service, and polling.
 
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 import { Builder, By, Key } from 'selenium-webdriver';
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
 export const PRIVATE_ORIGIN = 'quillmere://app';
-// The port the e2e build's service and CDN addresses name; a build made for another port says so here.
-export const STAND_IN_PORT = Number(process.env.QUILLMERE_STANDIN_PORT ?? 8765);
+// The port the e2e and package-loopback builds' service and CDN addresses name: not scripts/run's
+// 8765, so the tests can run beside the app in use. A build made for another port says so here.
+export const STAND_IN_PORT = Number(process.env.QUILLMERE_STANDIN_PORT ?? 8766);
 
 export function appPath() {
   return process.env.QUILLMERE_APP ?? join(repoRoot, 'build/e2e/src/quillmere');
@@ -56,6 +58,23 @@ export function pageActions(currentDriver) {
     await input.sendKeys(riotId, Key.ENTER);
   };
   return { script, text, waitForText, search };
+}
+
+// The top-level X windows called "Quillmere", with their sizes and places.
+export async function quillmereWindows() {
+  const { stdout } = await promisify(execFile)('xwininfo', ['-root', '-tree']);
+  return stdout
+    .split('\n')
+    .map((line) => line.match(/^\s*(0x[0-9a-f]+) "Quillmere": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/))
+    .filter(Boolean)
+    .map(([, id, width, height, x, y]) => ({ id, width: +width, height: +height, x: +x, y: +y }))
+    .filter((window) => window.width > 100); // not GTK's 10 x 10 leader window
+}
+
+// The colour of one pixel of the screen, as #RRGGBB.
+export async function screenPixel(x, y) {
+  const { stdout } = await promisify(execFile)('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
+  return stdout.match(/#[0-9A-F]{6}/i)?.[0].toUpperCase();
 }
 
 export async function freePort() {
@@ -145,6 +164,34 @@ async function driverAnswers(port) {
   }
 }
 
+// A D-Bus session bus of this test process's own, started on first use and
+// stopped when the process ends. The app registers its one instance there, so
+// the tests neither find nor disturb an app the user is running.
+let sessionBus;
+export async function privateSessionBus() {
+  sessionBus ??= new Promise((done, fail) => {
+    const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    process.once('exit', () => daemon.kill());
+    daemon.unref();
+    daemon.stdout.unref?.();
+    let output = '';
+    daemon.stdout.on('data', (chunk) => {
+      output += chunk;
+      if (output.includes('\n')) done(output.split('\n')[0]);
+    });
+    daemon.once('error', fail);
+    daemon.once('exit', (code, signal) => fail(new Error(`dbus-daemon ended (${code ?? signal}) before it listened`)));
+  });
+  return sessionBus;
+}
+
+// The environment the app runs in: the profile home's XDG folders and the private session bus.
+export async function appEnvironment(home) {
+  return { ...process.env, ...xdgEnvironment(home), DBUS_SESSION_BUS_ADDRESS: await privateSessionBus() };
+}
+
 // Starts WebKitWebDriver and, through it, the app with the given profile home.
 // Returns { driver, home, quit() }; quit() ends the session, waits until the
 // app and its web processes have ended, and stops the driver. The home stays,
@@ -152,7 +199,7 @@ async function driverAnswers(port) {
 export async function startApp({ home, env = {} } = {}) {
   const port = await freePort();
   const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, ...xdgEnvironment(home), ...env },
+    env: { ...(await appEnvironment(home)), ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let driverLog = '';

@@ -16,7 +16,10 @@ import {
   appPath,
   drawingAfterMessages,
   makeProfileHome,
+  privateSessionBus,
+  quillmereWindows,
   removeProfileHome,
+  screenPixel,
   startApp,
   waitFor,
   xdgEnvironment,
@@ -24,23 +27,6 @@ import {
 
 const run = promisify(execFile);
 const START_PAGE = `${PRIVATE_ORIGIN}/index.html`;
-
-// The top-level X windows called "Quillmere", with their sizes and places.
-async function quillmereWindows() {
-  const { stdout } = await run('xwininfo', ['-root', '-tree']);
-  return stdout
-    .split('\n')
-    .map((line) => line.match(/^\s*(0x[0-9a-f]+) "Quillmere": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/))
-    .filter(Boolean)
-    .map(([, id, width, height, x, y]) => ({ id, width: +width, height: +height, x: +x, y: +y }))
-    .filter((window) => window.width > 100); // not GTK's 10 x 10 leader window
-}
-
-// The colour of one pixel of the screen, as #RRGGBB.
-async function screenPixel(x, y) {
-  const { stdout } = await run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
-  return stdout.match(/#[0-9A-F]{6}/i)?.[0].toUpperCase();
-}
 
 // A stand-in for the system's default browser, mail and phone programs: it
 // writes each address it is given to a file in the profile home.
@@ -368,8 +354,16 @@ describe('the profile', () => {
 
 describe('the process', () => {
   // Starts the app directly, with no driver, and collects how it ends.
+  // On the tests' own session bus, where no other instance runs.
+  let bus;
+  before(async () => {
+    bus = await privateSessionBus();
+  });
   function launch(env) {
-    const child = spawn(appPath(), [], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(appPath(), [], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus, ...env },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     let output = '';
     child.stdout.on('data', (chunk) => (output += chunk));
     child.stderr.on('data', (chunk) => (output += chunk));

@@ -1,0 +1,192 @@
+// The window's keyboard shortcuts and title bar menu, pressed as a user
+// presses them (real keys through the X server), and its one instance per
+// session.
+
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import {
+  appEnvironment,
+  appPath,
+  makeProfileHome,
+  pageActions,
+  quillmereWindows,
+  removeProfileHome,
+  screenPixel,
+  startApp,
+  startStandIn,
+  waitFor,
+} from './harness.mjs';
+
+const run = promisify(execFile);
+
+// Presses keys with the pointer over the page, where the X server sends them without a window manager.
+async function press(...keys) {
+  const [window] = await quillmereWindows();
+  await run('xdotool', ['mousemove', String(window.x + 500), String(window.y + 400), 'key', ...keys]);
+}
+
+// The app started directly, without the driver, and how it ends.
+async function launch(home) {
+  const child = spawn(appPath(), [], { env: await appEnvironment(home), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  child.stderr.on('data', (chunk) => (output += chunk));
+  const ended = new Promise((done) => child.once('exit', (code, signal) => done({ code, signal, output })));
+  return { child, ended };
+}
+
+async function windowTitled(name) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
+    return stdout.split('\n').filter(Boolean)[0];
+  } catch {
+    return undefined; // xdotool fails when nothing matches
+  }
+}
+
+let standIn;
+let home;
+
+before(async () => {
+  standIn = await startStandIn();
+  home = await makeProfileHome();
+});
+
+after(async () => {
+  await standIn?.stop();
+  if (home) await removeProfileHome(home);
+});
+
+describe('closing', () => {
+  for (const keys of ['ctrl+w', 'ctrl+q']) {
+    test(`${keys} closes the window and ends the app with status 0`, async () => {
+      const { child, ended } = await launch(home);
+      try {
+        await waitFor(async () => (await quillmereWindows()).length === 1, { message: 'the window to appear' });
+        const exited = () => child.exitCode !== null || child.signalCode !== null;
+        await waitFor(
+          async () => {
+            // Pressed again until it lands: on a busy machine the window can still be taking its place.
+            if (!exited()) await press(keys);
+            return exited();
+          },
+          { interval: 500, timeout: 30000, message: `${keys} to end the app` },
+        );
+        const { code, signal } = await ended;
+        assert.deepEqual({ code, signal }, { code: 0, signal: null });
+      } finally {
+        child.kill();
+      }
+    });
+  }
+});
+
+describe('the running app', () => {
+  let app;
+  let page;
+
+  before(async () => {
+    app = await startApp({ home });
+    page = pageActions(() => app.driver);
+  });
+
+  after(async () => {
+    await app?.quit();
+  });
+
+  const requests = async () => (await fetch(`${standIn.url}/__requests`)).json();
+  const refreshes = async () => (await requests()).filter((target) => target.endsWith('/refresh')).length;
+
+  // Leaves the field, with a marker in the document that a reload would lose.
+  async function leaveTheField() {
+    await page.script(`
+      window.notReloaded = true;
+      document.activeElement?.blur();`);
+    assert.notEqual(await page.script('return document.activeElement?.id'), 'riot-id');
+  }
+
+  async function fieldFocusedAndSelected() {
+    return page.script(`
+      const field = document.getElementById('riot-id');
+      return document.activeElement === field && field.value.length > 0 &&
+        field.selectionStart === 0 && field.selectionEnd === field.value.length;`);
+  }
+
+  test('Ctrl+L and Ctrl+F put the focus in the Riot ID field with its text selected', async () => {
+    await page.search('instant#EUW');
+    await waitFor(() => page.script('return document.querySelector("[data-action=refresh]") !== null'), {
+      message: 'the player to be shown',
+    });
+    for (const keys of ['ctrl+l', 'ctrl+f']) {
+      await leaveTheField();
+      await press(keys);
+      await waitFor(fieldFocusedAndSelected, { message: `${keys} to select the Riot ID field` });
+      assert.equal(await page.script('return window.notReloaded'), true, 'the document was not reloaded');
+    }
+  });
+
+  test('F5 and Ctrl+R run Update while a player is shown, and never reload the document', async () => {
+    await waitFor(() => page.script('return document.querySelector("[data-action=refresh]:not(:disabled)") !== null'), {
+      message: 'a player that can be updated',
+    });
+    for (const keys of ['F5', 'ctrl+r']) {
+      await leaveTheField();
+      const before = await refreshes();
+      await press(keys);
+      await waitFor(async () => (await refreshes()) > before, { message: `${keys} to run Update` });
+      assert.equal(await page.script('return window.notReloaded'), true, 'the document was not reloaded');
+      await waitFor(
+        () => page.script('return document.querySelector("[data-action=refresh]:not(:disabled)") !== null'),
+        { timeout: 30000, message: 'the update to end' },
+      );
+    }
+  });
+
+  test('F5 does nothing without a player: no update, no reload', async () => {
+    await page.search('notfound#EUW');
+    await waitFor(() => page.script('return document.querySelector(".status-error") !== null'), {
+      message: 'the not-found line',
+    });
+    await leaveTheField();
+    const before = await requests();
+    await press('F5', 'ctrl+r', 'ctrl+l', 'z');
+    // The plain key after them reaches the field once every key before it has been handled.
+    await waitFor(async () => (await page.script('return document.getElementById("riot-id").value')) === 'z', {
+      message: 'the plain key to reach the field',
+    });
+    assert.deepEqual((await requests()).slice(before.length).filter((target) => target.endsWith('/refresh')), []);
+    assert.equal(await page.script('return window.notReloaded'), true, 'the document was not reloaded');
+  });
+
+  test('the title bar menu opens the shortcuts window and the About window', async () => {
+    const [window] = await quillmereWindows();
+    // The menu button is the header bar's first at its right end, before the window's own three;
+    // its menu lists its two items below it.
+    const x = window.x + window.width - 156;
+    const button = [x, window.y + 25];
+    for (const [item, title] of [
+      [[x, window.y + 87], 'Shortcuts'],
+      [[x, window.y + 112], 'About Quillmere'],
+    ]) {
+      const pageColour = await screenPixel(...item);
+      await run('xdotool', ['mousemove', ...button.map(String), 'click', '1']);
+      await waitFor(async () => (await screenPixel(...item)) !== pageColour, { message: 'the menu to open' });
+      await run('xdotool', ['mousemove', ...item.map(String), 'click', '1']);
+      const opened = await waitFor(() => windowTitled(title), { message: `the ${title} window` });
+      // Escape closes it; the pointer over it gives it the keys.
+      await run('xdotool', ['mousemove', '--window', opened, '30', '30', 'key', 'Escape']);
+      await waitFor(async () => !(await windowTitled(title)), { message: `the ${title} window to close` });
+    }
+  });
+
+  test('a second launch ends at once and leaves the one window, which still answers', async () => {
+    const second = await launch(home);
+    const { code, signal, output } = await second.ended;
+    assert.deepEqual({ code, signal, output }, { code: 0, signal: null, output: '' });
+    assert.equal((await quillmereWindows()).length, 1);
+    assert.equal(await page.script('return document.readyState'), 'complete');
+  });
+});
