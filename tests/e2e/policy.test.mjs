@@ -75,37 +75,6 @@ function violationsOfTheScreen(driver) {
   );
 }
 
-describe('the content security policy', () => {
-  // Each state of the main screen, reached by a search (or none), and a sign that it is drawn.
-  const states = [
-    { name: 'idle', drawn: '#riot-id' },
-    { name: 'queued', search: 'neverdone#EUW', drawn: '[role=status], .status' },
-    { name: 'not found', search: 'notfound#EUW', drawn: '.status-error' },
-    { name: 'network error', search: 'cutoff#EUW', drawn: '.status-error' },
-    { name: 'player shown', search: 'instant#EUW', drawn: '[data-action=refresh]' },
-  ];
-
-  test('no screen of the main window raises a violation', async () => {
-    // Violations in the window itself from here on, beside those of each screen's fresh layout.
-    await page.script(`
-      window.violations = [];
-      document.addEventListener('securitypolicyviolation', (event) =>
-        window.violations.push(event.effectiveDirective + ' ' + event.blockedURI.slice(0, 80)));`);
-    const found = {};
-    for (const state of states) {
-      if (state.search) await page.search(state.search);
-      await waitFor(() => page.script('return document.querySelector(arguments[0]) !== null', state.drawn), {
-        timeout: 30000,
-        message: `the ${state.name} screen`,
-      });
-      await drawingAfterMessages(app.driver);
-      found[state.name] = await violationsOfTheScreen(app.driver);
-    }
-    found.window = await page.script('return window.violations');
-    assert.deepEqual(found, Object.fromEntries([...states.map((state) => [state.name, []]), ['window', []]]));
-  });
-});
-
 describe('game images', () => {
   test('one that failed is hidden on its element only; a later drawing of its address tries again', async () => {
     await page.search('instant#EUW');
@@ -148,5 +117,37 @@ describe('game images', () => {
       true,
       'the image loaded this time',
     );
+  });
+});
+
+describe('the content security policy', () => {
+  // Each state of the main screen, reached by a search (or none), and a sign that it is drawn.
+  const states = [
+    { name: 'idle', drawn: '#riot-id' },
+    { name: 'not found', search: 'notfound#EUW', drawn: '.status-error' },
+    { name: 'network error', search: 'cutoff#EUW', drawn: '.status-error' },
+    { name: 'player shown', search: 'instant#EUW', drawn: '[data-action=refresh]' },
+    // Last: a lookup that stays queued holds the search form.
+    { name: 'queued', search: 'neverdone#EUW', drawn: '[role=status]' },
+  ];
+
+  test('no screen of the main window raises a violation', async () => {
+    // Violations in the window itself from here on, beside those of each screen's fresh layout.
+    await page.script(`
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.violations.push(event.effectiveDirective + ' ' + event.blockedURI.slice(0, 80)));`);
+    const found = {};
+    for (const state of states) {
+      if (state.search) await page.search(state.search);
+      await waitFor(() => page.script('return document.querySelector(arguments[0]) !== null', state.drawn), {
+        timeout: 30000,
+        message: `the ${state.name} screen`,
+      });
+      await drawingAfterMessages(app.driver);
+      found[state.name] = await violationsOfTheScreen(app.driver);
+    }
+    found.window = await page.script('return window.violations');
+    assert.deepEqual(found, Object.fromEntries([...states.map((state) => [state.name, []]), ['window', []]]));
   });
 });

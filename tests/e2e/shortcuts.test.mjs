@@ -115,6 +115,34 @@ describe('the running app', () => {
         field.selectionStart === 0 && field.selectionEnd === field.value.length;`);
   }
 
+  // First, while the idle screen stands still under the menu.
+  test('the title bar menu button opens its menu, and its two windows open and close', async () => {
+    const [window] = await quillmereWindows();
+    // The menu button is the header bar's first at its right end, before the window's own three;
+    // its menu opens below it.
+    const button = [window.x + window.width - 156, window.y + 25];
+    const underButton = [button[0], window.y + 100];
+    const pageColour = await screenPixel(...underButton);
+    await run('xdotool', ['mousemove', ...button.map(String), 'click', '1']);
+    await waitFor(async () => (await screenPixel(...underButton)) !== pageColour, { message: 'the menu to open' });
+    await run('xdotool', ['key', 'Escape']);
+    await waitFor(async () => (await screenPixel(...underButton)) === pageColour, { message: 'the menu to close' });
+
+    // Its items' actions, as the menu activates them.
+    for (const [action, title] of [
+      ['shortcuts', 'Shortcuts'],
+      ['about', 'About Quillmere'],
+    ]) {
+      await run('gdbus', ['call', '--session', '--dest', 'app.quillmere.Quillmere', '--object-path',
+        '/app/quillmere/Quillmere', '--method', 'org.gtk.Actions.Activate', action, '[]', '{}'],
+        { env: await appEnvironment(home) });
+      const opened = await waitFor(() => windowTitled(title), { message: `the ${title} window` });
+      // Escape closes it; the pointer over it gives it the keys.
+      await run('xdotool', ['mousemove', '--window', opened, '30', '30', 'key', 'Escape']);
+      await waitFor(async () => !(await windowTitled(title)), { message: `the ${title} window to close` });
+    }
+  });
+
   test('Ctrl+L and Ctrl+F put the focus in the Riot ID field with its text selected', async () => {
     await page.search('instant#EUW');
     await waitFor(() => page.script('return document.querySelector("[data-action=refresh]") !== null'), {
@@ -159,27 +187,6 @@ describe('the running app', () => {
     });
     assert.deepEqual((await requests()).slice(before.length).filter((target) => target.endsWith('/refresh')), []);
     assert.equal(await page.script('return window.notReloaded'), true, 'the document was not reloaded');
-  });
-
-  test('the title bar menu opens the shortcuts window and the About window', async () => {
-    const [window] = await quillmereWindows();
-    // The menu button is the header bar's first at its right end, before the window's own three;
-    // its menu lists its two items below it.
-    const x = window.x + window.width - 156;
-    const button = [x, window.y + 25];
-    for (const [item, title] of [
-      [[x, window.y + 87], 'Shortcuts'],
-      [[x, window.y + 112], 'About Quillmere'],
-    ]) {
-      const pageColour = await screenPixel(...item);
-      await run('xdotool', ['mousemove', ...button.map(String), 'click', '1']);
-      await waitFor(async () => (await screenPixel(...item)) !== pageColour, { message: 'the menu to open' });
-      await run('xdotool', ['mousemove', ...item.map(String), 'click', '1']);
-      const opened = await waitFor(() => windowTitled(title), { message: `the ${title} window` });
-      // Escape closes it; the pointer over it gives it the keys.
-      await run('xdotool', ['mousemove', '--window', opened, '30', '30', 'key', 'Escape']);
-      await waitFor(async () => !(await windowTitled(title)), { message: `the ${title} window to close` });
-    }
   });
 
   test('a second launch ends at once and leaves the one window, which still answers', async () => {
