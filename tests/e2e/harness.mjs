@@ -174,12 +174,14 @@ export async function privateSessionBus() {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     process.once('exit', () => daemon.kill());
-    daemon.unref();
-    daemon.stdout.unref?.();
     let output = '';
     daemon.stdout.on('data', (chunk) => {
       output += chunk;
-      if (output.includes('\n')) done(output.split('\n')[0]);
+      if (!output.includes('\n')) return;
+      // Once it listens, it no longer keeps the test process alive.
+      daemon.unref();
+      daemon.stdout.destroy();
+      done(output.split('\n')[0]);
     });
     daemon.once('error', fail);
     daemon.once('exit', (code, signal) => fail(new Error(`dbus-daemon ended (${code ?? signal}) before it listened`)));
