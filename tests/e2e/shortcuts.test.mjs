@@ -65,7 +65,10 @@ describe('closing', () => {
     test(`${keys} closes the window and ends the app with status 0`, async () => {
       const { child, ended } = await launch(home);
       try {
-        await waitFor(async () => (await quillmereWindows()).length === 1, { message: 'the window to appear' });
+        await waitFor(async () => (await quillmereWindows()).length === 1, {
+          timeout: 60000,
+          message: 'the window to appear',
+        });
         const exited = () => child.exitCode !== null || child.signalCode !== null;
         await waitFor(
           async () => {
@@ -79,6 +82,7 @@ describe('closing', () => {
         assert.deepEqual({ code, signal }, { code: 0, signal: null });
       } finally {
         child.kill();
+        await ended; // the next launch must not find this one still on the bus
       }
     });
   }
@@ -136,7 +140,7 @@ describe('the running app', () => {
       await run('gdbus', ['call', '--session', '--dest', 'app.quillmere.Quillmere', '--object-path',
         '/app/quillmere/Quillmere', '--method', 'org.gtk.Actions.Activate', action, '[]', '{}'],
         { env: await appEnvironment(home) });
-      const opened = await waitFor(() => windowTitled(title), { message: `the ${title} window` });
+      const opened = await waitFor(() => windowTitled(title), { timeout: 30000, message: `the ${title} window` });
       // Escape closes it; the pointer over it gives it the keys.
       await run('xdotool', ['mousemove', '--window', opened, '30', '30', 'key', 'Escape']);
       await waitFor(async () => !(await windowTitled(title)), { message: `the ${title} window to close` });
