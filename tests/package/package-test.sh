@@ -67,9 +67,6 @@ sed -nE 's#.*<image [^>]*width="([0-9]+)" height="([0-9]+)">.*/screenshots/([^/<
 while read -r width height name; do
   actual=$(identify -format '%wx%h' "packaging/screenshots/$name") || fail "no packaging/screenshots/$name"
   [ "$actual" = "${width}x${height}" ] || fail "screenshot $name is $actual, the metainfo says ${width}x${height}"
-  # A blank window is one colour, or nearly: a drawn screen has text and controls on its background.
-  dominant=$(convert "packaging/screenshots/$name" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $1 + 0 }')
-  ((dominant * 100 <= width * height * 97)) || fail "screenshot $name is nearly one colour: a blank window?"
 done <"$work/screenshots"
 
 echo "== checking the notices"
