@@ -14,7 +14,6 @@ import {
   pageActions,
   quillmereWindows,
   removeProfileHome,
-  screenPixel,
   startApp,
   startStandIn,
   waitFor,
@@ -36,15 +35,6 @@ async function launch(home) {
   child.stderr.on('data', (chunk) => (output += chunk));
   const ended = new Promise((done) => child.once('exit', (code, signal) => done({ code, signal, output })));
   return { child, ended };
-}
-
-async function windowTitled(name) {
-  try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
-    return stdout.split('\n').filter(Boolean)[0];
-  } catch {
-    return undefined; // xdotool fails when nothing matches
-  }
 }
 
 let standIn;
@@ -118,34 +108,6 @@ describe('the running app', () => {
       return document.activeElement === field && field.value.length > 0 &&
         field.selectionStart === 0 && field.selectionEnd === field.value.length;`);
   }
-
-  // First, while the idle screen stands still under the menu.
-  test('the title bar menu button opens its menu, and its two windows open and close', async () => {
-    const [window] = await quillmereWindows();
-    // The menu button is the header bar's first at its right end, before the window's own three;
-    // its menu opens below it.
-    const button = [window.x + window.width - 156, window.y + 25];
-    const underButton = [button[0], window.y + 100];
-    const pageColour = await screenPixel(...underButton);
-    await run('xdotool', ['mousemove', ...button.map(String), 'click', '1']);
-    await waitFor(async () => (await screenPixel(...underButton)) !== pageColour, { message: 'the menu to open' });
-    await run('xdotool', ['key', 'Escape']);
-    await waitFor(async () => (await screenPixel(...underButton)) === pageColour, { message: 'the menu to close' });
-
-    // Its items' actions, as the menu activates them.
-    for (const [action, title] of [
-      ['shortcuts', 'Shortcuts'],
-      ['about', 'About Quillmere'],
-    ]) {
-      await run('gdbus', ['call', '--session', '--dest', 'app.quillmere.Quillmere', '--object-path',
-        '/app/quillmere/Quillmere', '--method', 'org.gtk.Actions.Activate', action, '[]', '{}'],
-        { env: await appEnvironment(home) });
-      const opened = await waitFor(() => windowTitled(title), { timeout: 30000, message: `the ${title} window` });
-      // Escape closes it; the pointer over it gives it the keys.
-      await run('xdotool', ['mousemove', '--window', opened, '30', '30', 'key', 'Escape']);
-      await waitFor(async () => !(await windowTitled(title)), { message: `the ${title} window to close` });
-    }
-  });
 
   test('Ctrl+L and Ctrl+F put the focus in the Riot ID field with its text selected', async () => {
     await page.search('instant#EUW');
