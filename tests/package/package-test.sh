@@ -139,7 +139,7 @@ done
 echo "== starting the packaged app"
 QUILLMERE_APP="$root/usr/bin/quillmere" QUILLMERE_DESKTOP_ENTRY="$desktop" QUILLMERE_SYSTEM_PATH="$app_path" \
   QUILLMERE_STANDIN="$PWD/$build/tools/stand-in/quillmere-standin" \
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" tools/node --test tests/package/installed-app.test.mjs 9>&-
+  xvfb-run -a -s "-screen 0 1400x1000x24" tools/node --test tests/package/installed-app.test.mjs 9>&-
 
 if [ -n "$install" ]; then
   echo "== purging"
