@@ -69,9 +69,10 @@ std::string usage() {
          "                         [--keep-alive-seconds N] [--max-connections-per-address N]\n"
          "                         [--exit-when-idle SECONDS] [--refresh-cooldown-seconds N]\n"
          "                         [--client-fetches-per-minute N] [--max-queued-jobs N]\n"
-         "                         [--db-timeout-seconds N]\n"
+         "                         [--db-timeout-seconds N] [--help] [--version]\n"
          "       quillmere-service set-key\n"
          "       quillmere-service check-key [--riot-base-url URL]\n"
+         "Each option also takes the form --name=value.\n"
          "--listen unix:/PATH serves on a Unix socket (0600) instead of TCP. Sockets passed by\n"
          "systemd's socket activation take the place of --listen and --port.\n"
          "The Riot API key comes from --riot-key-file, the configuration file (riot-key or\n"
@@ -107,14 +108,21 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
   const auto& args = sources.arguments;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const std::string name = arg.starts_with("--") ? arg.substr(2) : "";
+    // --name value or --name=value; a message names the option, never its value.
+    const auto equals = arg.find('=');
+    const std::string option = arg.substr(0, equals);
+    const std::string name = option.starts_with("--") ? option.substr(2) : "";
     if (name == "riot-key") return "the key is not taken from the command line; use --riot-key-file";
     if (name == "personal") {
       personal = true;
       continue;
     }
     if (name.empty() || std::find(kNames.begin(), kNames.end(), name) == kNames.end())
-      return "unknown option " + arg;
+      return "unknown option " + option;
+    if (equals != std::string::npos) {
+      options[name] = arg.substr(equals + 1);
+      continue;
+    }
     if (i + 1 >= args.size()) return "option " + arg + " needs a value";
     options[name] = args[++i];
   }

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include <pthread.h>
 
@@ -55,11 +58,23 @@ void serveUntilStopped(const sigset_t& stopSignals, const quillmere::service::Se
   }
 }
 
+bool asked(const std::vector<std::string>& arguments, std::string_view option) {
+  return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   using namespace quillmere::service;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (asked(arguments, "--help")) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (asked(arguments, "--version")) {
+    std::printf("quillmere-service %s\n", QUILLMERE_SERVICE_VERSION);
+    return 0;
+  }
   if (!arguments.empty() && (arguments[0] == "set-key" || arguments[0] == "check-key")) {
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     try {

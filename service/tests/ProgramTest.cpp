@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <utility>
 
 #include "support/RawConnection.h"
 #include "support/RiotWorld.h"
@@ -40,6 +41,7 @@ struct Given {
   std::string input = {};                 // its standard input, then end of file
   bool journal = false;                   // its standard error is "the journal", as systemd tells it
   std::vector<std::string> launcher = {}; // a program on the PATH that starts it, and its arguments
+  bool outputOnly = false;                // the pipe holds standard output alone; standard error goes nowhere
 };
 
 // The program with its standard output and error on one pipe.
@@ -56,7 +58,10 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    if (given.outputOnly)
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     args.insert(args.begin(), SERVICE_PATH);
     args.insert(args.begin(), given.launcher.begin(), given.launcher.end());
     std::vector<char*> argv;
@@ -346,6 +351,19 @@ TEST(Program, AnotherLocalAccountCanNeitherConnectNorReadTheUsersData) {
     EXPECT_EQ(reading, EACCES) << file;
   }
   EXPECT_EQ(service.terminate(), 0);
+}
+
+TEST(Program, AnswersHelpAndVersionOnStandardOutputWhateverElseIsGiven) {
+  const std::pair<const char*, std::regex> asked[] = {
+      {"--help", std::regex(R"(^usage: quillmere-service [\s\S]*--name=value)")},
+      {"--version", std::regex(R"(^quillmere-service \d+\.\d+\.\d+\n$)")},
+  };
+  for (const auto& [option, answer] : asked) {
+    Program program({"--port", "not-a-port", option},
+                    Given{.environment = {"QUILLMERE_RIOT_KEY=" + std::string(kKey)}, .outputOnly = true});
+    EXPECT_EQ(program.waitForExit(), 0) << option;
+    EXPECT_TRUE(std::regex_search(program.log, answer)) << option << ": " << program.log;
+  }
 }
 
 } // namespace

@@ -121,9 +121,25 @@ TEST(Settings, OptionsAndTheirErrors) {
   EXPECT_EQ(settings.api.maxQueuedJobs, 50);
   EXPECT_EQ(settings.databaseTimeoutMs, 2000);
 
+  // The --name=value form, beside the other; a value may itself hold "=".
+  const auto joined =
+      read({"", {"--db=postgresql:///q?host=/run/pg", "--port=9001", "--workers", "3"}, env, {}, "", ""});
+  ASSERT_TRUE(std::holds_alternative<ServiceSettings>(joined)) << std::get<std::string>(joined);
+  EXPECT_EQ(std::get<ServiceSettings>(joined).database, "postgresql:///q?host=/run/pg");
+  EXPECT_EQ(std::get<ServiceSettings>(joined).port, 9001);
+  EXPECT_EQ(std::get<ServiceSettings>(joined).workers.workers, 3);
+
   const Case wrong[] = {
       {"unknown option", {"--colour", "red"}, env, {}, "", "unknown option"},
       {"missing value", {"--db"}, env, {}, "", "needs a value"},
+      {"unknown option with a value", {"--colour=red"}, env, {}, "", "unknown option --colour"},
+      {"the key joined to its option",
+       {"--riot-key=RGAPI-x"},
+       env,
+       {},
+       "",
+       "not taken from the command line"},
+      {"bad joined port", {"--port="}, env, {}, "", "port"},
       {"bad port", {"--port", "80a"}, env, {}, "", "port"},
       {"no workers", {"--workers", "0"}, env, {}, "", "workers"},
       {"no io threads", {"--http-threads", "0"}, env, {}, "", "http-threads"},
