@@ -76,6 +76,25 @@ Service::~Service() {
 void Service::start() {
   workers_->start();
   serving_ = std::thread([this] { http_->run(); });
+  purging_ = std::jthread([this](std::stop_token stop) {
+    constexpr TimeMs kPurgeEveryMs = 60 * 60 * 1000;
+    while (!stop.stop_requested()) {
+      purgeNow();
+      clock_.sleepUntil(clock_.now() + kPurgeEveryMs, stop);
+    }
+  });
+}
+
+void Service::purgeNow() {
+  const TimeMs now = clock_.now();
+  const TimeMs kept = TimeMs{settings_.retentionDays} * 24 * 60 * 60 * 1000;
+  try {
+    // Unknown Riot IDs are asked about again after unknownPlayerMs anyway;
+    // budget rows are over once the longest window (two minutes) is.
+    store_->purge({now - kept, now - settings_.api.unknownPlayerMs, now - kept, now - 24 * 60 * 60 * 1000});
+  } catch (const std::exception& error) {
+    logRepeating(std::string("purge failed: ") + error.what());
+  }
 }
 
 bool Service::idleFor(std::chrono::steady_clock::duration span) const {
@@ -84,6 +103,7 @@ bool Service::idleFor(std::chrono::steady_clock::duration span) const {
 }
 
 void Service::stop() {
+  purging_ = {};
   http_->stop();
   if (serving_.joinable()) serving_.join();
   workers_->stop();

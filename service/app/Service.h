@@ -46,6 +46,8 @@ public:
 
 private:
   void listen();
+  // Every hour, deletes what nothing needs any more (see Store::purge).
+  void purgeNow();
 
   ServiceSettings settings_;
   SystemClock clock_;
@@ -58,6 +60,7 @@ private:
   std::unique_ptr<HttpServer> http_;
   int port_ = 0;
   std::thread serving_;
+  std::jthread purging_;
 };
 
 } // namespace quillmere::service

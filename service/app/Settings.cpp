@@ -69,7 +69,7 @@ std::string usage() {
          "                         [--keep-alive-seconds N] [--max-connections-per-address N]\n"
          "                         [--exit-when-idle SECONDS] [--refresh-cooldown-seconds N]\n"
          "                         [--client-fetches-per-minute N] [--max-queued-jobs N]\n"
-         "                         [--db-timeout-seconds N] [--help] [--version]\n"
+         "                         [--db-timeout-seconds N] [--retention-days N] [--help] [--version]\n"
          "       quillmere-service set-key\n"
          "       quillmere-service check-key [--riot-base-url URL]\n"
          "Each option also takes the form --name=value.\n"
@@ -102,7 +102,8 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
                                                "refresh-cooldown-seconds",
                                                "client-fetches-per-minute",
                                                "max-queued-jobs",
-                                               "db-timeout-seconds"};
+                                               "db-timeout-seconds",
+                                               "retention-days"};
   std::map<std::string, std::string> options;
   bool personal = false;
   const auto& args = sources.arguments;
@@ -213,6 +214,11 @@ std::variant<ServiceSettings, std::string> readSettings(const SettingsSources& s
     const auto value = number(*timeout, 1, 300);
     if (!value) return "db-timeout-seconds must be a number from 1 to 300";
     settings.databaseTimeoutMs = TimeMs{*value} * 1000;
+  }
+  if (auto retention = setting("retention-days")) {
+    const auto value = number(*retention, 1, 3650);
+    if (!value) return "retention-days must be a number from 1 to 3650";
+    settings.retentionDays = *value;
   }
   if (auto queued = setting("max-queued-jobs")) {
     const auto value = number(*queued, 0, 10000000);

@@ -27,6 +27,7 @@ struct ServiceSettings {
   // starts it again); 0 never stops.
   int exitWhenIdleSeconds = 0;
   TimeMs databaseTimeoutMs = 5000; // the longest wait on a PostgreSQL server
+  int retentionDays = 7;           // ended jobs and matches no stored player played in
   RiotSettings riot;
   WorkerSettings workers;
   ApiSettings api;

@@ -28,4 +28,18 @@ inline constexpr std::string_view kRecentHistory =
     "lp_history WHERE puuid = ? AND queue_type = ? ORDER BY recorded_at_ms DESC, id DESC LIMIT ?) AS recent "
     "ORDER BY recorded_at_ms, id";
 
+// The purge, statement by statement, each with one bound instant.
+inline constexpr std::string_view kPurgeSteps[] = {
+    "DELETE FROM jobs WHERE status IN ('done', 'failed') AND updated_at_ms < ?",
+    "DELETE FROM unknown_riot_ids WHERE checked_at_ms < ?",
+    "DELETE FROM match_players WHERE match_id IN (SELECT m.match_id FROM matches AS m WHERE m.stored_at_ms < "
+    "? "
+    "AND NOT EXISTS (SELECT 1 FROM match_players AS mp JOIN players AS p ON p.puuid = mp.puuid WHERE "
+    "mp.match_id = m.match_id))",
+    "DELETE FROM matches WHERE stored_at_ms < ? AND NOT EXISTS (SELECT 1 FROM match_players AS mp WHERE "
+    "mp.match_id = matches.match_id)",
+    "DELETE FROM riot_calls WHERE at_ms < ?",
+    "DELETE FROM riot_pauses WHERE until_ms < ?",
+};
+
 } // namespace quillmere::service

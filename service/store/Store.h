@@ -29,6 +29,13 @@ struct Enqueued {
   bool queueFull = false; // nothing was queued: `maxQueued` jobs are waiting already
 };
 
+struct PurgeBefore {
+  TimeMs jobsBefore = 0;
+  TimeMs unknownBefore = 0;
+  TimeMs matchesBefore = 0;
+  TimeMs budgetBefore = 0;
+};
+
 class Store {
 public:
   virtual ~Store() = default;
@@ -103,6 +110,12 @@ public:
   [[nodiscard]] virtual std::vector<BucketUsage> riotBudgetUsage(TimeMs now) = 0;
   // Riot said to wait (Retry-After): no call from this bucket before `until`.
   virtual void pauseRiotBucket(std::string_view bucket, TimeMs until) = 0;
+
+  // Deletes what nothing needs any more: jobs ended before `jobsBefore`,
+  // Riot IDs found unknown before `unknownBefore`, matches stored before
+  // `matchesBefore` that no stored player played in, and budget rows of
+  // calls and pauses over by `budgetBefore`.
+  virtual void purge(const PurgeBefore& before) = 0;
 
   // Throws StoreUnavailable when the database cannot answer.
   virtual void checkHealth() = 0;

@@ -102,7 +102,9 @@ TEST(Settings, OptionsAndTheirErrors) {
                             "--max-queued-jobs",
                             "50",
                             "--db-timeout-seconds",
-                            "2"},
+                            "2",
+                            "--retention-days",
+                            "3"},
                            env,
                            {},
                            "",
@@ -120,6 +122,7 @@ TEST(Settings, OptionsAndTheirErrors) {
   EXPECT_EQ(settings.api.clientFetchesPerMinute, 0);
   EXPECT_EQ(settings.api.maxQueuedJobs, 50);
   EXPECT_EQ(settings.databaseTimeoutMs, 2000);
+  EXPECT_EQ(settings.retentionDays, 3);
 
   // The --name=value form, beside the other; a value may itself hold "=".
   const auto joined =

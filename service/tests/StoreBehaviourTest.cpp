@@ -291,6 +291,32 @@ TYPED_TEST(StoreBehaviour, AnAnswerCarriesTheNewestPartOfALongHistory) {
   EXPECT_EQ(history.back().lp, saves - 1);
 }
 
+TYPED_TEST(StoreBehaviour, APurgeDeletesOnlyWhatNothingNeeds) {
+  auto& store = *this->connection;
+  const auto ended = store.enqueueJob(kLookup, 1000).jobId;
+  ASSERT_TRUE(store.claimJob("w", 1000, 60000));
+  ASSERT_TRUE(store.finishJob(ended, "w", JobState::done, "", 1000));
+  const auto waiting = store.enqueueJob(JobRequest::refresh("euw1", "puuid-2"), 1000).jobId;
+  store.markUnknown("euw1", {"Gone", "EUW"}, 1000);
+  store.savePlayer(snapshot(), 1000);
+  store.saveMatch("EUW1_kept", std::vector{line("EUW1_kept", "puuid-1", 1000), line("EUW1_kept", "x", 1000)});
+  store.saveMatch("EUW1_orphan", std::vector{line("EUW1_orphan", "nobody-stored", 1000)});
+  const std::vector<BudgetBucket> bucket{{"euw1", {}}};
+  ASSERT_TRUE(store.takeRiotBudget(bucket, 1000).granted);
+
+  const TimeMs later = 4'000'000'000'000; // after every row above, whatever clock stamped it
+  store.purge({later, later, later, later});
+  EXPECT_FALSE(store.findJob(ended));
+  EXPECT_TRUE(store.findJob(waiting)) << "a pending job stays";
+  EXPECT_FALSE(store.knownUnknown("euw1", {"Gone", "EUW"}, 0));
+  EXPECT_EQ(store.recentMatches("x", 5).size(), 1u) << "a stored player played in it: all its lines stay";
+  EXPECT_EQ(store.missingMatches(std::vector<std::string>{"EUW1_kept", "EUW1_orphan"}),
+            std::vector<std::string>{"EUW1_orphan"});
+  EXPECT_TRUE(store.recentMatches("nobody-stored", 5).empty());
+  EXPECT_TRUE(store.takeRiotBudget(std::vector<BudgetBucket>{{"euw1", {{1, 1}}}}, 1001).granted)
+      << "the old call no longer counts";
+}
+
 TYPED_TEST(StoreBehaviour, UnknownRiotIdsAreRememberedUntilFound) {
   auto& store = *this->connection;
   store.markUnknown("euw1", {"Vorin", "EUW"}, 1000);

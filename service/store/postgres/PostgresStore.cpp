@@ -412,6 +412,15 @@ void PostgresStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
   });
 }
 
+void PostgresStore::purge(const PurgeBefore& before) {
+  const TimeMs bounds[] = {before.jobsBefore,    before.unknownBefore, before.matchesBefore,
+                           before.matchesBefore, before.budgetBefore,  before.budgetBefore};
+  inTransaction([&](pqxx::work& transaction) {
+    for (std::size_t i = 0; i < std::size(kPurgeSteps); ++i)
+      transaction.exec_params(dollars(kPurgeSteps[i]), bounds[i]);
+  });
+}
+
 void PostgresStore::checkHealth() {
   health_.run([](pqxx::connection& connection) {
     pqxx::work transaction(connection);

@@ -420,6 +420,16 @@ void SqliteStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
       .run();
 }
 
+void SqliteStore::purge(const PurgeBefore& before) {
+  const TimeMs bounds[] = {before.jobsBefore,    before.unknownBefore, before.matchesBefore,
+                           before.matchesBefore, before.budgetBefore,  before.budgetBefore};
+  const std::scoped_lock lock(mutex_);
+  Transaction transaction(db_);
+  for (std::size_t i = 0; i < std::size(kPurgeSteps); ++i)
+    db_.prepare(std::string(kPurgeSteps[i])).bind(bounds[i]).run();
+  transaction.commit();
+}
+
 void SqliteStore::checkHealth() {
   const std::scoped_lock lock(mutex_);
   auto query = db_.prepare("SELECT count(*) FROM schema_migrations");

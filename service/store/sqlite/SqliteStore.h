@@ -42,6 +42,7 @@ public:
   void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) override;
   [[nodiscard]] std::vector<BucketUsage> riotBudgetUsage(TimeMs now) override;
 
+  void purge(const PurgeBefore& before) override;
   void checkHealth() override;
 
 private:
