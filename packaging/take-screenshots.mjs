@@ -39,6 +39,11 @@ async function settled(driver) {
 async function capture(driver, name) {
   await driver.executeScript('document.activeElement?.blur()'); // no caret or focus ring
   await settled(driver);
+  // Two frames: the page has then been painted at least once, which the
+  // window's captures below cannot tell from a window that stays blank.
+  await driver.executeAsyncScript(
+    'const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(done));',
+  );
   const { stdout: windows } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Quillmere$']);
   const window = windows.trim().split('\n')[0];
   const grab = async () => (await run('import', ['-window', window, 'png:-'], { encoding: 'buffer', maxBuffer: 1 << 26 })).stdout;

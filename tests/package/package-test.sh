@@ -67,6 +67,9 @@ sed -nE 's#.*<image [^>]*width="([0-9]+)" height="([0-9]+)">.*/screenshots/([^/<
 while read -r width height name; do
   actual=$(identify -format '%wx%h' "packaging/screenshots/$name") || fail "no packaging/screenshots/$name"
   [ "$actual" = "${width}x${height}" ] || fail "screenshot $name is $actual, the metainfo says ${width}x${height}"
+  # A capture taken before the page painted is one flat colour.
+  commonest=$(convert "packaging/screenshots/$name" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $1 + 0 }')
+  ((commonest * 10 < width * height * 9)) || fail "screenshot $name is nearly one colour"
 done <"$work/screenshots"
 
 echo "== checking the notices"
