@@ -6,6 +6,7 @@
 #include "api/WireRecords.h"
 #include "model/Log.h"
 #include "riot/Routing.h"
+#include "store/PlayerLine.h"
 
 namespace quillmere::service {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t kMaxGameName = 16; // Riot's own limits, in characters
 constexpr std::size_t kMaxTagLine = 5;
 constexpr std::size_t kMaxPuuid = 100;
+constexpr std::size_t kMaxMatchId = 40; // Riot's are a platform and a number: "EUW1_7000000001"
 constexpr int kDefaultMatchLimit = 20;
 constexpr int kMaxMatchLimit = 100;
 // Long enough for a worker to drain some of a full queue.
@@ -34,12 +36,27 @@ bool validNamePart(std::string_view text, std::size_t maxCharacters) {
   return length >= 1 && length <= maxCharacters && text.find('#') == std::string_view::npos;
 }
 
-bool validPuuid(std::string_view puuid) {
-  if (puuid.empty() || puuid.size() > kMaxPuuid) return false;
-  for (char c : puuid)
+bool validId(std::string_view id, std::size_t maxLength) {
+  if (id.empty() || id.size() > maxLength) return false;
+  for (char c : id)
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
       return false;
   return true;
+}
+
+bool validPuuid(std::string_view puuid) {
+  return validId(puuid, kMaxPuuid);
+}
+
+bool validMatchId(std::string_view matchId) {
+  return validId(matchId, kMaxMatchId);
+}
+
+ApiReply invalidMatchId() {
+  return error(400, "INVALID_MATCH_ID", "The match id is not valid.");
+}
+ApiReply unknownMatch() {
+  return error(404, "MATCH_NOT_FOUND", "The service holds no such match.");
 }
 
 template <typename Int> std::optional<Int> decimal(std::string_view text, std::size_t maxDigits) {
@@ -78,12 +95,14 @@ ApiReply Api::route(std::string_view method, std::string_view rawTarget, std::st
   if (s.size() == 1 && s[0] == "health") return get ? health() : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s.size() < 3 || s[0] != "v1") return notFound();
   if (s[1] == "jobs" && s.size() == 3) return get ? job(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+  if (s[1] == "matches" && s.size() == 3)
+    return get ? matchDetail(s[2]) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s[1] != "players") return notFound();
   if (s.size() == 5)
     return get ? lookup(s[2], s[3], s[4], method == "HEAD", client)
                : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s.size() == 4 && s[3] == "matches")
-    return get ? matches(s[2], target->query) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
+    return get ? matches(s[2], target->query, client) : error(405, "METHOD_NOT_ALLOWED", "Use GET.");
   if (s.size() == 4 && s[3] == "refresh")
     return method == "POST" ? refresh(s[2], client) : error(405, "METHOD_NOT_ALLOWED", "Use POST.");
   return notFound();
@@ -141,7 +160,7 @@ ApiReply Api::job(const std::string& id) {
   return {200, jobStatusJson(*found)};
 }
 
-ApiReply Api::matches(const std::string& puuid, const std::string& query) {
+ApiReply Api::matches(const std::string& puuid, const std::string& query, std::string_view client) {
   if (!validPuuid(puuid)) return error(400, "INVALID_PUUID", "The player id is not valid.");
   int limit = kDefaultMatchLimit;
   if (const auto asked = queryValue(query, "limit")) {
@@ -150,9 +169,36 @@ ApiReply Api::matches(const std::string& puuid, const std::string& query) {
       return error(400, "INVALID_LIMIT", "The limit must be a whole number from 1 to 100.");
     limit = *value;
   }
-  if (!store_.findPlayerByPuuid(puuid)) return unknownPuuid();
-  const auto lines = store_.recentMatches(puuid, limit);
-  return {200, matchListJson(lines)};
+  const auto before = queryValue(query, "before");
+  if (before && !validMatchId(*before)) return invalidMatchId();
+  const auto player = store_.findPlayerByPuuid(puuid);
+  if (!player) return unknownPuuid();
+  if (!before) return {200, matchListJson(store_.recentMatches(puuid, limit))};
+
+  const auto older = store_.matchesBefore(puuid, *before, limit);
+  if (!older) return unknownMatch();
+  if (static_cast<int>(older->size()) == limit || reachesFirstGame(puuid, *before, *older))
+    return {200, matchListJson(*older)};
+  // The store ends before the page does and Riot may hold more: a job
+  // fetches them, and the same request answers once it is done.
+  if (auto unusable = riotUnusable()) return *unusable;
+  return startFetch(JobRequest::history(player->region, puuid, *before, limit), client, clock_.now());
+}
+
+bool Api::reachesFirstGame(const std::string& puuid, const std::string& before,
+                           std::span<const MatchSummary> older) {
+  const auto first = store_.firstGame(puuid);
+  if (!first) return false;
+  if (!older.empty()) return older.back().gameStart <= *first;
+  const auto from = playerLine(store_, before, puuid);
+  return from && from->gameStart <= *first;
+}
+
+ApiReply Api::matchDetail(const std::string& matchId) {
+  if (!validMatchId(matchId)) return invalidMatchId();
+  const auto lines = store_.matchLines(matchId);
+  if (lines.empty()) return unknownMatch();
+  return {200, matchDetailJson(lines)};
 }
 
 ApiReply Api::refresh(const std::string& puuid, std::string_view client) {

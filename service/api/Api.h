@@ -5,11 +5,14 @@
 //   GET  /v1/players/{region}/{gameName}/{tagLine}  PlayerProfile, or 202 JobTicket
 //   GET  /v1/jobs/{jobId}                           JobStatus
 //   GET  /v1/players/{puuid}/matches?limit=N        list of MatchSummary, newest first
+//        …&before={matchId}                         the games older than that one, or 202 JobTicket
+//   GET  /v1/matches/{matchId}                      MatchDetail
 //   POST /v1/players/{puuid}/refresh                202 JobTicket
 //   GET  /health
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,7 +65,10 @@ private:
   [[nodiscard]] ApiReply lookup(const std::string& region, const std::string& gameName,
                                 const std::string& tagLine, bool head, std::string_view client);
   [[nodiscard]] ApiReply job(const std::string& id);
-  [[nodiscard]] ApiReply matches(const std::string& puuid, const std::string& query);
+  [[nodiscard]] ApiReply matches(const std::string& puuid, const std::string& query, std::string_view client);
+  [[nodiscard]] bool reachesFirstGame(const std::string& puuid, const std::string& before,
+                                      std::span<const MatchSummary> older);
+  [[nodiscard]] ApiReply matchDetail(const std::string& matchId);
   [[nodiscard]] ApiReply refresh(const std::string& puuid, std::string_view client);
   // Queues the job unless the client is past its budget or the queue is full.
   [[nodiscard]] ApiReply startFetch(JobRequest request, std::string_view client, TimeMs now);

@@ -1,5 +1,8 @@
 #include "api/WireRecords.h"
 
+#include <optional>
+#include <vector>
+
 namespace quillmere::service {
 namespace {
 
@@ -29,6 +32,28 @@ json matchJson(const MatchSummary& m) {
           {"items", m.items}};
 }
 
+template <typename T> void putIfPresent(json& object, const char* name, const std::optional<T>& value) {
+  if (value) object[name] = *value;
+}
+
+json participantJson(const MatchSummary& m) {
+  json p{{"puuid", m.puuid},     {"championName", m.championName},
+         {"kills", m.kills},     {"deaths", m.deaths},
+         {"assists", m.assists}, {"cs", m.cs},
+         {"items", m.items},     {"win", m.win}};
+  putIfPresent(p, "gameName", m.gameName);
+  putIfPresent(p, "tagLine", m.tagLine);
+  putIfPresent(p, "damageToChampions", m.damageToChampions);
+  putIfPresent(p, "goldEarned", m.goldEarned);
+  return p;
+}
+
+// Lines stored before teams were kept have no team id: their side is the
+// one that won or lost with them.
+bool sameSide(const MatchSummary& a, const MatchSummary& b) {
+  return a.teamId || b.teamId ? a.teamId == b.teamId : a.win == b.win;
+}
+
 } // namespace
 
 json profileJson(const Player& player) {
@@ -48,6 +73,29 @@ json matchListJson(std::span<const MatchSummary> matches) {
   json list = json::array();
   for (const auto& m : matches) list.push_back(matchJson(m));
   return list;
+}
+
+json matchDetailJson(std::span<const MatchSummary> lines) {
+  std::vector<const MatchSummary*> firsts; // the first line of each side, in Riot's order
+  json teams = json::array();
+  for (const MatchSummary& line : lines) {
+    std::size_t side = 0;
+    while (side < firsts.size() && !sameSide(*firsts[side], line)) ++side;
+    if (side == firsts.size()) {
+      firsts.push_back(&line);
+      json team{{"win", line.win}, {"kills", 0}, {"participants", json::array()}};
+      putIfPresent(team, "teamId", line.teamId);
+      teams.push_back(std::move(team));
+    }
+    teams[side]["kills"] = teams[side]["kills"].get<std::int64_t>() + line.kills;
+    teams[side]["participants"].push_back(participantJson(line));
+  }
+  const MatchSummary& first = lines.front();
+  return {{"matchId", first.matchId},
+          {"queueId", first.queueId},
+          {"gameStart", isoUtc(first.gameStart)},
+          {"durationS", first.durationS},
+          {"teams", std::move(teams)}};
 }
 
 json jobStatusJson(const Job& job) {

@@ -15,6 +15,9 @@ namespace quillmere::service {
 
 [[nodiscard]] nlohmann::json profileJson(const Player& player);
 [[nodiscard]] nlohmann::json matchListJson(std::span<const MatchSummary> matches);
+// A match's teams and players from every participant's line, in Riot's
+// order; `lines` must not be empty.
+[[nodiscard]] nlohmann::json matchDetailJson(std::span<const MatchSummary> lines);
 [[nodiscard]] nlohmann::json jobStatusJson(const Job& job);
 [[nodiscard]] nlohmann::json jobTicketJson(std::int64_t jobId);
 [[nodiscard]] nlohmann::json errorJson(std::string_view code, std::string_view message);

@@ -1,6 +1,7 @@
 #include "mapping/RiotAnswers.h"
 
 #include <array>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,21 @@ bool flag(const json& object, std::string_view name) {
   const json& value = member(object, name);
   if (!value.is_boolean()) throw UnreadableAnswer("'" + std::string(name) + "' is not true or false");
   return value.get<bool>();
+}
+
+// Members the detail of a match shows but the records can do without: a
+// missing or odd one is absent, and so is Riot's empty text.
+std::optional<std::int64_t> optionalWhole(const json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  return found->get<std::int64_t>();
+}
+
+std::optional<std::string> optionalText(const json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
+    return std::nullopt;
+  return found->get<std::string>();
 }
 
 const json& list(const json& value, std::string_view what) {
@@ -113,19 +129,27 @@ std::vector<MatchSummary> readMatch(std::string_view body) {
 
   std::vector<MatchSummary> lines;
   for (const json& p : list(member(info, "participants"), "the participants")) {
-    MatchSummary line{matchId,
-                      text(p, "puuid"),
-                      cdnChampionId(text(p, "championName")),
-                      flag(p, "win"),
-                      whole(p, "kills"),
-                      whole(p, "deaths"),
-                      whole(p, "assists"),
-                      whole(p, "totalMinionsKilled") + whole(p, "neutralMinionsKilled"),
-                      duration,
-                      queueId,
-                      start,
-                      {}};
+    MatchSummary line;
+    line.matchId = matchId;
+    line.puuid = text(p, "puuid");
+    line.championName = cdnChampionId(text(p, "championName"));
+    line.win = flag(p, "win");
+    line.kills = whole(p, "kills");
+    line.deaths = whole(p, "deaths");
+    line.assists = whole(p, "assists");
+    line.cs = whole(p, "totalMinionsKilled") + whole(p, "neutralMinionsKilled");
+    line.durationS = duration;
+    line.queueId = queueId;
+    line.gameStart = start;
     for (std::string_view slot : kItemSlots) line.items.push_back(whole(p, slot));
+    line.teamId = optionalWhole(p, "teamId");
+    // Riot called the name riotIdName for a while before riotIdGameName.
+    line.gameName = optionalText(p, "riotIdGameName");
+    if (!line.gameName) line.gameName = optionalText(p, "riotIdName");
+    line.tagLine = optionalText(p, "riotIdTagline");
+    line.damageToChampions = optionalWhole(p, "totalDamageDealtToChampions");
+    line.goldEarned = optionalWhole(p, "goldEarned");
+    line.position = static_cast<int>(lines.size());
     lines.push_back(std::move(line));
   }
   return lines;

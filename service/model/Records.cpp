@@ -24,9 +24,10 @@ std::string caseFolded(std::string_view text) {
   return out;
 }
 
-constexpr std::array<std::pair<JobKind, std::string_view>, 2> kKindNames{{
+constexpr std::array<std::pair<JobKind, std::string_view>, 3> kKindNames{{
     {JobKind::lookup, "lookup"},
     {JobKind::refresh, "refresh"},
+    {JobKind::history, "history"},
 }};
 constexpr std::array<std::pair<JobState, std::string_view>, 4> kStateNames{{
     {JobState::queued, "queued"},
@@ -77,15 +78,27 @@ std::optional<JobState> jobStateNamed(std::string_view name) {
 }
 
 JobRequest JobRequest::lookup(std::string region, RiotId id) {
-  return {JobKind::lookup, std::move(region), std::move(id), {}, {}};
+  return {JobKind::lookup, std::move(region), std::move(id), {}, {}, {}, 0};
 }
 
 JobRequest JobRequest::refresh(std::string region, std::string puuid) {
-  return {JobKind::refresh, std::move(region), {}, std::move(puuid), {}};
+  return {JobKind::refresh, std::move(region), {}, std::move(puuid), {}, {}, 0};
+}
+
+JobRequest JobRequest::history(std::string region, std::string puuid, std::string beforeMatch, int count) {
+  return {JobKind::history, std::move(region), {}, std::move(puuid), {}, std::move(beforeMatch), count};
 }
 
 std::string JobRequest::dedupeKey() const {
-  return kind == JobKind::lookup ? "lookup:" + region + ":" + riotIdKey(riotId) : "refresh:" + puuid;
+  switch (kind) {
+  case JobKind::lookup:
+    return "lookup:" + region + ":" + riotIdKey(riotId);
+  case JobKind::refresh:
+    return "refresh:" + puuid;
+  case JobKind::history:
+    return "history:" + puuid + ":" + beforeMatch + ":" + std::to_string(count);
+  }
+  return {};
 }
 
 } // namespace quillmere::service

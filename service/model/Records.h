@@ -91,10 +91,18 @@ struct MatchSummary {
   std::int64_t queueId = 0;
   TimeMs gameStart = 0;
   std::vector<std::int64_t> items; // one per slot, 0 for an empty one
+  // What a match's detail shows besides; absent when Riot did not send it
+  // (and in lines stored before the service kept it).
+  std::optional<std::int64_t> teamId{};
+  std::optional<std::string> gameName{};
+  std::optional<std::string> tagLine{};
+  std::optional<std::int64_t> damageToChampions{};
+  std::optional<std::int64_t> goldEarned{};
+  int position = 0; // place in Riot's list of participants
   bool operator==(const MatchSummary&) const = default;
 };
 
-enum class JobKind { lookup, refresh };
+enum class JobKind { lookup, refresh, history };
 enum class JobState { queued, running, done, failed };
 
 [[nodiscard]] std::string_view nameOf(JobKind kind);
@@ -102,17 +110,21 @@ enum class JobState { queued, running, done, failed };
 [[nodiscard]] std::optional<JobKind> jobKindNamed(std::string_view name);
 [[nodiscard]] std::optional<JobState> jobStateNamed(std::string_view name);
 
-// What a job is asked to do: find a player by Riot ID, or fetch a known
-// player (by puuid) anew.
+// What a job is asked to do: find a player by Riot ID, fetch a known player
+// (by puuid) anew, or fetch a known player's games older than a stored one.
 struct JobRequest {
   JobKind kind = JobKind::lookup;
   std::string region;
-  RiotId riotId;      // lookup
-  std::string puuid;  // refresh
-  std::string client; // who asked first: workers take turns between clients
+  RiotId riotId;             // lookup
+  std::string puuid;         // refresh, history
+  std::string client;        // who asked first: workers take turns between clients
+  std::string beforeMatch{}; // history
+  int count = 0;             // history: how many older games are wanted
 
   [[nodiscard]] static JobRequest lookup(std::string region, RiotId id);
   [[nodiscard]] static JobRequest refresh(std::string region, std::string puuid);
+  [[nodiscard]] static JobRequest history(std::string region, std::string puuid, std::string beforeMatch,
+                                          int count);
   // Two requests with one key are one job while either is pending.
   [[nodiscard]] std::string dedupeKey() const;
 };

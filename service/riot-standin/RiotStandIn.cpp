@@ -78,14 +78,20 @@ bool matches(const std::vector<std::string>& segments, std::initializer_list<std
   return true;
 }
 
-int countFrom(const std::string& query) {
-  const auto at = query.find("count=");
-  if (at == std::string::npos) return 20;
+long long numberFrom(const std::string& query, const std::string& name, long long otherwise) {
+  const auto at = query.find(name + "=");
+  if (at == std::string::npos || (at > 0 && query[at - 1] != '&')) return otherwise;
   try {
-    return std::stoi(query.substr(at + 6));
+    return std::stoll(query.substr(at + name.size() + 1));
   } catch (...) {
-    return 20;
+    return otherwise;
   }
+}
+
+// Riot's endTime counts in seconds; a game is listed when it began by then.
+long long startSeconds(const json& match) {
+  const json& info = match.value("info", json::object());
+  return info.value("gameStartTimestamp", info.value("gameCreation", 0LL)) / 1000;
 }
 
 } // namespace
@@ -319,9 +325,14 @@ RiotStandIn::Answer RiotStandIn::lookUp(const std::string& host, const std::stri
     const auto ids = ids_.find(host + " " + segments[6]);
     json list = json::array();
     if (ids != ids_.end()) {
-      const auto count = std::clamp(countFrom(query), 0, 100);
-      for (std::size_t i = 0; i < ids->second.size() && i < static_cast<std::size_t>(count); ++i)
-        list.push_back(ids->second[i]);
+      const auto count = static_cast<std::size_t>(std::clamp(numberFrom(query, "count", 20), 0LL, 100LL));
+      const auto endTime = numberFrom(query, "endTime", -1);
+      for (const std::string& id : ids->second) {
+        if (list.size() >= count) break;
+        const auto match = matches_.find(host + " " + id);
+        if (endTime >= 0 && match != matches_.end() && startSeconds(match->second) > endTime) continue;
+        list.push_back(id);
+      }
     }
     return found(list);
   }

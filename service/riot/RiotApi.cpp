@@ -66,10 +66,19 @@ std::vector<Standing> RiotApi::leagueEntries(const RoutingHosts& hosts, std::str
 
 std::vector<std::string> RiotApi::matchIds(const RoutingHosts& hosts, std::string_view puuid, int count,
                                            std::stop_token stop) {
+  return idsAt(hosts, puuid, "start=0&count=" + std::to_string(count), stop);
+}
+
+std::vector<std::string> RiotApi::matchIdsUntil(const RoutingHosts& hosts, std::string_view puuid,
+                                                std::int64_t endTimeS, int count, std::stop_token stop) {
+  return idsAt(hosts, puuid,
+               "endTime=" + std::to_string(endTimeS) + "&start=0&count=" + std::to_string(count), stop);
+}
+
+std::vector<std::string> RiotApi::idsAt(const RoutingHosts& hosts, std::string_view puuid,
+                                        const std::string& query, std::stop_token stop) {
   return read(readMatchIds, hosts.matches, "match-v5.ids-by-puuid",
-              "/lol/match/v5/matches/by-puuid/" + pathSegment(puuid) +
-                  "/ids?start=0&count=" + std::to_string(count),
-              stop)
+              "/lol/match/v5/matches/by-puuid/" + pathSegment(puuid) + "/ids?" + query, stop)
       .value_or(std::vector<std::string>{});
 }
 

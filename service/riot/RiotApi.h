@@ -30,10 +30,16 @@ public:
                                                     std::stop_token stop);
   [[nodiscard]] std::vector<std::string> matchIds(const RoutingHosts& hosts, std::string_view puuid,
                                                   int count, std::stop_token stop);
+  // The newest `count` ids of games that began by `endTimeS` (seconds).
+  [[nodiscard]] std::vector<std::string> matchIdsUntil(const RoutingHosts& hosts, std::string_view puuid,
+                                                       std::int64_t endTimeS, int count,
+                                                       std::stop_token stop);
   [[nodiscard]] std::optional<std::vector<MatchSummary>>
   match(const RoutingHosts& hosts, std::string_view matchId, std::stop_token stop);
 
 private:
+  [[nodiscard]] std::vector<std::string> idsAt(const RoutingHosts& hosts, std::string_view puuid,
+                                               const std::string& query, std::stop_token stop);
   // The body of a 200, nothing for a 404; throws for anything else.
   [[nodiscard]] std::optional<std::string> fetch(std::string_view host, std::string_view method,
                                                  const std::string& path, std::stop_token stop);

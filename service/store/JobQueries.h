@@ -7,14 +7,15 @@
 
 namespace quillmere::service {
 
-inline constexpr std::string_view kJobColumns =
-    "id, kind, region, game_name, tag_line, puuid, status, error, attempts, client";
+inline constexpr std::string_view kJobColumns = "id, kind, region, game_name, tag_line, puuid, status, "
+                                                "error, attempts, client, before_match, match_count";
 
 // A pending job for the dedupe key (or one done at or after now), or any
 // pending job of the player. Binds: dedupe key, now, puuid ('' for none).
 inline constexpr std::string_view kPendingJobFor =
     "SELECT id FROM jobs WHERE (dedupe_key = ? AND (status IN ('queued', 'running') OR (status = 'done' AND "
-    "updated_at_ms >= ?))) OR (puuid = ? AND puuid <> '' AND status IN ('queued', 'running')) "
+    "updated_at_ms >= ?))) OR (puuid = ? AND puuid <> '' AND kind <> 'history' AND status IN ('queued', "
+    "'running')) "
     "ORDER BY id DESC LIMIT 1";
 
 inline constexpr std::string_view kQueuedCount = "SELECT count(*) FROM jobs WHERE status = 'queued'";
@@ -27,12 +28,15 @@ inline constexpr std::string_view kNextJob =
     "LIMIT 1";
 
 // The player's pending job, else the newest. Binds: puuid.
-inline constexpr std::string_view kLatestJobFor =
-    "SELECT id FROM jobs WHERE puuid = ? ORDER BY (status IN ('queued', 'running')) DESC, id DESC LIMIT 1";
+inline constexpr std::string_view kLatestJobFor = "SELECT id FROM jobs WHERE puuid = ? AND kind <> 'history' "
+                                                  "ORDER BY (status IN ('queued', 'running')) DESC, "
+                                                  "id DESC LIMIT 1";
 
 // Binds: puuid, the asking job's id.
 inline constexpr std::string_view kOtherPendingJobFor =
-    "SELECT id FROM jobs WHERE puuid = ? AND id <> ? AND status IN ('queued', 'running') ORDER BY id LIMIT 1";
+    "SELECT id FROM jobs WHERE puuid = ? AND id <> ? AND kind <> 'history' AND status IN ('queued', "
+    "'running') "
+    "ORDER BY id LIMIT 1";
 
 // `?` placeholders as `$first`, `$first+1`, …
 [[nodiscard]] inline std::string dollars(std::string_view query, int first = 1) {

@@ -91,6 +91,17 @@ public:
   virtual void saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) = 0;
   // The player's lines, newest game first.
   [[nodiscard]] virtual std::vector<MatchSummary> recentMatches(std::string_view puuid, int limit) = 0;
+  // The player's lines of games older than the player's game `matchId`, in
+  // the same order; nothing when the player has no line in that match.
+  [[nodiscard]] virtual std::optional<std::vector<MatchSummary>>
+  matchesBefore(std::string_view puuid, std::string_view matchId, int limit) = 0;
+  // Every participant's line of one match in Riot's order; empty when the
+  // match is not stored.
+  [[nodiscard]] virtual std::vector<MatchSummary> matchLines(std::string_view matchId) = 0;
+  // Riot has no game of the player that started before `gameStart`: the
+  // stored history reaches back to the player's first game.
+  virtual void markFirstGame(std::string_view puuid, TimeMs gameStart) = 0;
+  [[nodiscard]] virtual std::optional<TimeMs> firstGame(std::string_view puuid) = 0;
 
   // Riot's rate budget, shared by everything that uses this store.
 

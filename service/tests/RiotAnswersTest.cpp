@@ -32,19 +32,27 @@ constexpr std::string_view kMatch = R"({
 TEST(RiotAnswers, AMatchGivesEveryParticipantsLine) {
   const auto lines = readMatch(kMatch);
   ASSERT_EQ(lines.size(), 2u);
-  const MatchSummary first{"EUW1_7212345678",
-                           "p-1",
-                           "MonkeyKing",
-                           true,
-                           7,
-                           0,
-                           9,
-                           201,
-                           1834,
-                           420,
-                           1733600031000,
-                           {3071, 0, 3047, 6610, 0, 3053, 3340}};
+  MatchSummary first;
+  first.matchId = "EUW1_7212345678";
+  first.puuid = "p-1";
+  first.championName = "MonkeyKing";
+  first.win = true;
+  first.kills = 7;
+  first.deaths = 0;
+  first.assists = 9;
+  first.cs = 201;
+  first.durationS = 1834;
+  first.queueId = 420;
+  first.gameStart = 1733600031000;
+  first.items = {3071, 0, 3047, 6610, 0, 3053, 3340};
+  first.teamId = 100;
+  first.gameName = "Vorin";
+  first.tagLine = "EUW";
   EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1].position, 1) << "Riot's order is kept";
+  EXPECT_EQ(lines[1].teamId, 200);
+  EXPECT_FALSE(lines[1].gameName) << "a name Riot did not send stays absent";
+  EXPECT_FALSE(lines[1].damageToChampions);
   EXPECT_EQ(lines[1].championName, "Ahri");
   for (const auto& [riot, cdn] : {std::pair{"FiddleSticks", "Fiddlesticks"},
                                   std::pair{"MonkeyKing", "MonkeyKing"}, std::pair{"KogMaw", "KogMaw"}})

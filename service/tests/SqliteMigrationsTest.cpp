@@ -2,6 +2,7 @@
 
 #include "store/sqlite/SqliteDatabase.h"
 #include "store/sqlite/SqliteMigrations.h"
+#include "store/sqlite/SqliteStore.h"
 #include "support/TempDir.h"
 
 namespace quillmere::service::sqlite {
@@ -28,6 +29,25 @@ TEST(SqliteMigrations, AFailedStepLeavesTheVersionUnchanged) {
   const Migration broken[] = {{1, "CREATE TABLE a (x INTEGER)"}, {2, "CREATE TABLE a (x INTEGER)"}};
   EXPECT_THROW(migrate(db, broken), std::logic_error);
   EXPECT_EQ(migrate(db, std::span(broken, 1)), 1);
+}
+
+// Lines stored before the detail's members were kept read back without them.
+TEST(SqliteMigrations, LinesStoredBeforeTheDetailKeepTheirMembersAbsent) {
+  testing::TempDir dir;
+  const std::string path = (dir.path / "old.db").string();
+  {
+    Database db(path);
+    ASSERT_EQ(migrate(db, sqliteMigrations().first(2)), 2);
+    db.exec("INSERT INTO matches VALUES ('EUW1_1', 0)");
+    db.exec("INSERT INTO match_players VALUES ('EUW1_1', 'p-1', 'Ahri', 1, 7, 2, 9, 201, 1834.0, 420, 1000, "
+            "'3071,0,0,0,0,0,3340')");
+  }
+  SqliteStore store(path);
+  const auto lines = store.matchLines("EUW1_1");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].kills, 7);
+  EXPECT_FALSE(lines[0].teamId || lines[0].gameName || lines[0].tagLine || lines[0].damageToChampions ||
+               lines[0].goldEarned);
 }
 
 } // namespace

@@ -29,18 +29,20 @@ Standing solo(std::string tier, std::string rank, std::int64_t lp) {
 }
 
 MatchSummary line(std::string matchId, std::string puuid, TimeMs gameStart) {
-  return {std::move(matchId),
-          std::move(puuid),
-          "Ahri",
-          true,
-          7,
-          2,
-          9,
-          201,
-          1834,
-          420,
-          gameStart,
-          {3089, 0, 3020, 0, 0, 0, 3340}};
+  MatchSummary l;
+  l.matchId = std::move(matchId);
+  l.puuid = std::move(puuid);
+  l.championName = "Ahri";
+  l.win = true;
+  l.kills = 7;
+  l.deaths = 2;
+  l.assists = 9;
+  l.cs = 201;
+  l.durationS = 1834;
+  l.queueId = 420;
+  l.gameStart = gameStart;
+  l.items = {3089, 0, 3020, 0, 0, 0, 3340};
+  return l;
 }
 
 TYPED_TEST(StoreBehaviour, APendingJobIsReusedUntilItEnds) {
@@ -97,6 +99,12 @@ TYPED_TEST(StoreBehaviour, JobsMoveThroughTheirStates) {
   ASSERT_TRUE(retaken);
   EXPECT_EQ(retaken->id, a);
   EXPECT_EQ(retaken->attempts, 1) << "a released job's attempt does not count";
+
+  // A history job keeps where it starts and how many games it is after.
+  const auto history = store.enqueueJob(JobRequest::history("kr", "puuid-2", "KR_1", 20), 1002).jobId;
+  EXPECT_EQ(store.findJob(history)->request.beforeMatch, "KR_1");
+  EXPECT_EQ(store.findJob(history)->request.count, 20);
+  EXPECT_NE(store.enqueueJob(JobRequest::history("kr", "puuid-2", "KR_2", 20), 1002).jobId, history);
 }
 
 TYPED_TEST(StoreBehaviour, ClientsTakeTurnsForWorkers) {
@@ -340,6 +348,50 @@ TYPED_TEST(StoreBehaviour, MatchesAreStoredOnceAndListedNewestFirst) {
   EXPECT_EQ(store.recentMatches("puuid-1", 20), (std::vector<MatchSummary>{newer[0], older[0]}));
   EXPECT_EQ(store.recentMatches("puuid-1", 1).size(), 1u);
   EXPECT_EQ(store.recentMatches("puuid-9", 20), (std::vector<MatchSummary>{older[1]}));
+}
+
+TYPED_TEST(StoreBehaviour, OlderGamesPageByStartThenIdAndAMatchKeepsItsLinesInOrder) {
+  auto& store = *this->connection;
+  // Two games began in the same millisecond: the id breaks the tie.
+  for (const auto& [id, start] : std::vector<std::pair<std::string, TimeMs>>{
+           {"EUW1_5", 5000}, {"EUW1_4", 4000}, {"EUW1_3b", 3000}, {"EUW1_3a", 3000}, {"EUW1_1", 1000}}) {
+    auto mine = line(id, "puuid-1", start);
+    mine.position = 1;
+    mine.teamId = 200;
+    mine.gameName = "Vorin";
+    mine.tagLine = "EUW";
+    mine.damageToChampions = 23456;
+    mine.goldEarned = 12345;
+    auto theirs = line(id, "puuid-0", start); // Riot listed them first; nothing else known of them
+    store.saveMatch(id, std::vector<MatchSummary>{mine, theirs});
+  }
+  const auto ids = [](const std::optional<std::vector<MatchSummary>>& page) {
+    std::vector<std::string> out;
+    for (const auto& l : page.value_or(std::vector<MatchSummary>{})) out.push_back(l.matchId);
+    return out;
+  };
+  EXPECT_EQ(ids(store.matchesBefore("puuid-1", "EUW1_5", 2)),
+            (std::vector<std::string>{"EUW1_4", "EUW1_3b"}));
+  EXPECT_EQ(ids(store.matchesBefore("puuid-1", "EUW1_3b", 2)),
+            (std::vector<std::string>{"EUW1_3a", "EUW1_1"}));
+  EXPECT_TRUE(store.matchesBefore("puuid-1", "EUW1_1", 2)->empty());
+  EXPECT_FALSE(store.matchesBefore("puuid-1", "EUW1_9", 2)) << "not one of the player's games";
+  EXPECT_FALSE(store.matchesBefore("puuid-7", "EUW1_5", 2));
+
+  const auto lines = store.matchLines("EUW1_4");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].puuid, "puuid-0") << "Riot's order";
+  EXPECT_FALSE(lines[0].teamId || lines[0].gameName || lines[0].tagLine || lines[0].damageToChampions ||
+               lines[0].goldEarned)
+      << "absent stays absent";
+  EXPECT_EQ(lines[1], store.recentMatches("puuid-1", 2)[1]);
+  EXPECT_EQ(lines[1].gameName, "Vorin");
+  EXPECT_EQ(lines[1].goldEarned, 12345);
+  EXPECT_TRUE(store.matchLines("EUW1_9").empty());
+
+  EXPECT_FALSE(store.firstGame("puuid-1"));
+  store.markFirstGame("puuid-1", 1000);
+  EXPECT_EQ(store.firstGame("puuid-1"), 1000);
 }
 
 TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {

@@ -19,6 +19,57 @@ std::string text(std::string_view value) {
   return std::string(value);
 }
 
+const std::string kLineColumns =
+    "match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, queue_id, game_start_ms, "
+    "items, team_id, game_name, tag_line, damage_to_champions, gold_earned, position";
+
+// libpqxx 6 knows no std::optional: a null field reads as absent, and an
+// absent value is bound as a null text (the server reads a present one's
+// text as the column's type).
+template <typename T> std::optional<T> optionalField(const pqxx::field& field) {
+  if (field.is_null()) return std::nullopt;
+  return field.as<T>();
+}
+
+std::optional<std::string> textOf(const std::optional<std::int64_t>& number) {
+  if (!number) return std::nullopt;
+  return std::to_string(*number);
+}
+
+const char* orNull(const std::optional<std::string>& text) {
+  return text ? text->c_str() : nullptr;
+}
+
+// One row of kLineColumns.
+MatchSummary lineRow(const pqxx::row& row) {
+  MatchSummary line;
+  line.matchId = row[0].as<std::string>();
+  line.puuid = row[1].as<std::string>();
+  line.championName = row[2].as<std::string>();
+  line.win = row[3].as<bool>();
+  line.kills = row[4].as<std::int64_t>();
+  line.deaths = row[5].as<std::int64_t>();
+  line.assists = row[6].as<std::int64_t>();
+  line.cs = row[7].as<std::int64_t>();
+  line.durationS = row[8].as<double>();
+  line.queueId = row[9].as<std::int64_t>();
+  line.gameStart = row[10].as<std::int64_t>();
+  line.items = splitItems(row[11].as<std::string>());
+  line.teamId = optionalField<std::int64_t>(row[12]);
+  line.gameName = optionalField<std::string>(row[13]);
+  line.tagLine = optionalField<std::string>(row[14]);
+  line.damageToChampions = optionalField<std::int64_t>(row[15]);
+  line.goldEarned = optionalField<std::int64_t>(row[16]);
+  line.position = row[17].as<int>();
+  return line;
+}
+
+std::vector<MatchSummary> lineRows(const pqxx::result& rows) {
+  std::vector<MatchSummary> lines;
+  for (const auto& row : rows) lines.push_back(lineRow(row));
+  return lines;
+}
+
 std::optional<Job> jobRow(const pqxx::row& row) {
   const auto kind = jobKindNamed(row[1].as<std::string>());
   const auto state = jobStateNamed(row[6].as<std::string>());
@@ -33,6 +84,8 @@ std::optional<Job> jobRow(const pqxx::row& row) {
   job.error = row[7].as<std::string>();
   job.attempts = row[8].as<int>();
   job.request.client = row[9].as<std::string>();
+  job.request.beforeMatch = row[10].as<std::string>();
+  job.request.count = row[11].as<int>();
   return job;
 }
 
@@ -137,15 +190,19 @@ Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now, int ma
     // has just made; the unique index stands behind this all the same.
     lockJobKey(transaction, key);
     if (!request.puuid.empty()) lockJobKey(transaction, request.puuid);
-    const auto existing = transaction.exec_params(dollars(kPendingJobFor), key, now, request.puuid);
+    // A history job joins no other job of the player, nor they it.
+    const std::string playerOf = request.kind == JobKind::history ? std::string() : request.puuid;
+    const auto existing = transaction.exec_params(dollars(kPendingJobFor), key, now, playerOf);
     if (!existing.empty()) return Enqueued{existing[0][0].as<std::int64_t>(), false, false};
     if (maxQueued > 0 && transaction.exec1(std::string(kQueuedCount))[0].as<int>() >= maxQueued)
       return Enqueued{0, false, true};
     const auto inserted = transaction.exec_params(
-        "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-        "updated_at_ms, client) VALUES ($1, $2, $3, $4, $5, $6, 'queued', $7, $7, $8) RETURNING id",
+        "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, before_match, match_count, dedupe_key, "
+        "status, created_at_ms, updated_at_ms, client) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 'queued', $9, "
+        "$9, "
+        "$10) RETURNING id",
         text(nameOf(request.kind)), request.region, request.riotId.gameName, request.riotId.tagLine,
-        request.puuid, key, now, request.client);
+        request.puuid, request.beforeMatch, request.count, key, now, request.client);
     return Enqueued{inserted[0][0].as<std::int64_t>(), true, false};
   });
 }
@@ -304,31 +361,68 @@ void PostgresStore::saveMatch(std::string_view matchId, std::span<const MatchSum
                                                 text(matchId));
     if (stored.empty()) return; // another worker stored it first
     for (const MatchSummary& line : participants) {
+      const auto teamId = textOf(line.teamId);
+      const auto damage = textOf(line.damageToChampions);
+      const auto gold = textOf(line.goldEarned);
       transaction.exec_params(
-          "INSERT INTO match_players (match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
-          "duration_s, queue_id, game_start_ms, items) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-          "$12) ON CONFLICT DO NOTHING",
+          "INSERT INTO match_players (" + kLineColumns +
+              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, "
+              "$16, $17, $18) ON CONFLICT DO NOTHING",
           text(matchId), line.puuid, line.championName, line.win, line.kills, line.deaths, line.assists,
-          line.cs, line.durationS, line.queueId, line.gameStart, joinItems(line.items));
+          line.cs, line.durationS, line.queueId, line.gameStart, joinItems(line.items), orNull(teamId),
+          orNull(line.gameName), orNull(line.tagLine), orNull(damage), orNull(gold), line.position);
     }
   });
 }
 
 std::vector<MatchSummary> PostgresStore::recentMatches(std::string_view puuid, int limit) {
   return inTransaction([&](pqxx::work& transaction) {
-    std::vector<MatchSummary> lines;
-    for (const auto& row : transaction.exec_params(
-             "SELECT match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
-             "duration_s, queue_id, game_start_ms, items FROM match_players WHERE puuid = "
-             "$1 ORDER BY game_start_ms DESC, match_id DESC LIMIT $2",
-             text(puuid), limit)) {
-      lines.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                       row[3].as<bool>(), row[4].as<std::int64_t>(), row[5].as<std::int64_t>(),
-                       row[6].as<std::int64_t>(), row[7].as<std::int64_t>(), row[8].as<double>(),
-                       row[9].as<std::int64_t>(), row[10].as<std::int64_t>(),
-                       splitItems(row[11].as<std::string>())});
-    }
-    return lines;
+    return lineRows(transaction.exec_params("SELECT " + kLineColumns +
+                                                " FROM match_players WHERE puuid = $1 ORDER BY game_start_ms "
+                                                "DESC, match_id COLLATE \"C\" DESC LIMIT $2",
+                                            text(puuid), limit));
+  });
+}
+
+std::optional<std::vector<MatchSummary>> PostgresStore::matchesBefore(std::string_view puuid,
+                                                                      std::string_view matchId, int limit) {
+  return inTransaction([&](pqxx::work& transaction) -> std::optional<std::vector<MatchSummary>> {
+    const auto start =
+        transaction.exec_params("SELECT game_start_ms FROM match_players WHERE puuid = $1 AND match_id = $2",
+                                text(puuid), text(matchId));
+    if (start.empty()) return std::nullopt;
+    // Older in the order the lists use: by start, then by id. COLLATE "C"
+    // compares ids byte by byte, as SQLite does.
+    return lineRows(transaction.exec_params(
+        "SELECT " + kLineColumns +
+            " FROM match_players WHERE puuid = $1 AND (game_start_ms, match_id COLLATE \"C\") < ($2, $3 "
+            "COLLATE \"C\") ORDER BY game_start_ms DESC, match_id COLLATE \"C\" DESC LIMIT $4",
+        text(puuid), start[0][0].as<std::int64_t>(), text(matchId), limit));
+  });
+}
+
+std::vector<MatchSummary> PostgresStore::matchLines(std::string_view matchId) {
+  return inTransaction([&](pqxx::work& transaction) {
+    return lineRows(transaction.exec_params(
+        "SELECT " + kLineColumns + " FROM match_players WHERE match_id = $1 ORDER BY position, puuid",
+        text(matchId)));
+  });
+}
+
+void PostgresStore::markFirstGame(std::string_view puuid, TimeMs gameStart) {
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params("INSERT INTO first_games (puuid, game_start_ms) VALUES ($1, $2) ON CONFLICT "
+                            "(puuid) DO UPDATE SET game_start_ms = excluded.game_start_ms",
+                            text(puuid), gameStart);
+  });
+}
+
+std::optional<TimeMs> PostgresStore::firstGame(std::string_view puuid) {
+  return inTransaction([&](pqxx::work& transaction) -> std::optional<TimeMs> {
+    const auto rows =
+        transaction.exec_params("SELECT game_start_ms FROM first_games WHERE puuid = $1", text(puuid));
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0].as<TimeMs>();
   });
 }
 

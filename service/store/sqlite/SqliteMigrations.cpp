@@ -138,6 +138,25 @@ DELETE FROM unknown_riot_ids;
 -- Champions as the CDN names its images.
 UPDATE match_players SET champion_name = 'Fiddlesticks' WHERE champion_name = 'FiddleSticks';
 )sql"},
+    {6, R"sql(
+-- What a match's detail shows besides each line; absent in lines stored before.
+ALTER TABLE match_players ADD COLUMN team_id INTEGER;
+ALTER TABLE match_players ADD COLUMN game_name TEXT;
+ALTER TABLE match_players ADD COLUMN tag_line TEXT;
+ALTER TABLE match_players ADD COLUMN damage_to_champions INTEGER;
+ALTER TABLE match_players ADD COLUMN gold_earned INTEGER;
+ALTER TABLE match_players ADD COLUMN position INTEGER NOT NULL DEFAULT 0;
+
+-- A history job fetches the games older than one match.
+ALTER TABLE jobs ADD COLUMN before_match TEXT NOT NULL DEFAULT '';
+ALTER TABLE jobs ADD COLUMN match_count INTEGER NOT NULL DEFAULT 0;
+
+-- The start of a player's first game, once Riot has listed no older one.
+CREATE TABLE first_games (
+  puuid TEXT PRIMARY KEY,
+  game_start_ms INTEGER NOT NULL
+);
+)sql"},
 };
 
 void rekeyPlayers(Database& db) {

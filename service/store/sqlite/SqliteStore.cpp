@@ -1,6 +1,7 @@
 #include "store/sqlite/SqliteStore.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "store/ItemList.h"
 #include "store/JobQueries.h"
@@ -12,6 +13,48 @@ namespace {
 
 using sqlite::Statement;
 using sqlite::Transaction;
+
+constexpr std::string_view kLineColumns =
+    "match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, queue_id, game_start_ms, "
+    "items, team_id, game_name, tag_line, damage_to_champions, gold_earned, position";
+
+template <typename T> std::optional<T> optionalColumn(const Statement& row, int column) {
+  if (row.isNull(column)) return std::nullopt;
+  if constexpr (std::is_same_v<T, std::string>)
+    return row.text(column);
+  else
+    return row.integer(column);
+}
+
+// One row of kLineColumns.
+MatchSummary lineRow(const Statement& row) {
+  MatchSummary line;
+  line.matchId = row.text(0);
+  line.puuid = row.text(1);
+  line.championName = row.text(2);
+  line.win = row.integer(3) != 0;
+  line.kills = row.integer(4);
+  line.deaths = row.integer(5);
+  line.assists = row.integer(6);
+  line.cs = row.integer(7);
+  line.durationS = row.real(8);
+  line.queueId = row.integer(9);
+  line.gameStart = row.integer(10);
+  line.items = splitItems(row.text(11));
+  line.teamId = optionalColumn<std::int64_t>(row, 12);
+  line.gameName = optionalColumn<std::string>(row, 13);
+  line.tagLine = optionalColumn<std::string>(row, 14);
+  line.damageToChampions = optionalColumn<std::int64_t>(row, 15);
+  line.goldEarned = optionalColumn<std::int64_t>(row, 16);
+  line.position = static_cast<int>(row.integer(17));
+  return line;
+}
+
+std::vector<MatchSummary> lineRows(Statement& query) {
+  std::vector<MatchSummary> lines;
+  while (query.step()) lines.push_back(lineRow(query));
+  return lines;
+}
 
 std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
   auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
@@ -69,6 +112,8 @@ std::optional<Job> SqliteStore::jobRow(Statement& row) const {
   job.error = row.text(7);
   job.attempts = static_cast<int>(row.integer(8));
   job.request.client = row.text(9);
+  job.request.beforeMatch = row.text(10);
+  job.request.count = static_cast<int>(row.integer(11));
   return job;
 }
 
@@ -77,20 +122,24 @@ Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now, int maxQ
   Transaction transaction(db_);
   const std::string key = request.dedupeKey();
   auto existing = db_.prepare(std::string(kPendingJobFor));
-  existing.bind(key).bind(now).bind(request.puuid);
+  // A history job joins no other job of the player, nor they it.
+  existing.bind(key).bind(now).bind(request.kind == JobKind::history ? std::string_view() : request.puuid);
   if (existing.step()) return {existing.integer(0), false, false};
   if (maxQueued > 0) {
     auto waiting = db_.prepare(std::string(kQueuedCount));
     if (waiting.step() && waiting.integer(0) >= maxQueued) return {0, false, true};
   }
   auto insert = db_.prepare(
-      "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, dedupe_key, status, created_at_ms, "
-      "updated_at_ms, client) VALUES (?, ?, ?, ?, ?, ?, 'queued', ?, ?, ?) RETURNING id");
+      "INSERT INTO jobs (kind, region, game_name, tag_line, puuid, before_match, match_count, dedupe_key, "
+      "status, created_at_ms, updated_at_ms, client) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'queued', ?, ?, ?) "
+      "RETURNING id");
   insert.bind(nameOf(request.kind))
       .bind(request.region)
       .bind(request.riotId.gameName)
       .bind(request.riotId.tagLine)
       .bind(request.puuid)
+      .bind(request.beforeMatch)
+      .bind(request.count)
       .bind(key)
       .bind(now)
       .bind(now)
@@ -309,9 +358,8 @@ void SqliteStore::saveMatch(std::string_view matchId, std::span<const MatchSumma
       .run();
   if (db_.changes() == 0) return; // another worker stored it first
   for (const MatchSummary& line : participants) {
-    db_.prepare("INSERT INTO match_players (match_id, puuid, champion_name, win, kills, deaths, assists, cs, "
-                "duration_s, queue_id, game_start_ms, items) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                "ON CONFLICT DO NOTHING")
+    db_.prepare("INSERT INTO match_players (" + std::string(kLineColumns) +
+                ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")
         .bind(matchId)
         .bind(line.puuid)
         .bind(line.championName)
@@ -324,6 +372,12 @@ void SqliteStore::saveMatch(std::string_view matchId, std::span<const MatchSumma
         .bind(line.queueId)
         .bind(line.gameStart)
         .bind(joinItems(line.items))
+        .bind(line.teamId)
+        .bind(line.gameName)
+        .bind(line.tagLine)
+        .bind(line.damageToChampions)
+        .bind(line.goldEarned)
+        .bind(line.position)
         .run();
   }
   transaction.commit();
@@ -332,17 +386,49 @@ void SqliteStore::saveMatch(std::string_view matchId, std::span<const MatchSumma
 std::vector<MatchSummary> SqliteStore::recentMatches(std::string_view puuid, int limit) {
   const std::scoped_lock lock(mutex_);
   auto query =
-      db_.prepare("SELECT match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, "
-                  "queue_id, game_start_ms, items FROM match_players WHERE puuid = ? ORDER BY "
-                  "game_start_ms DESC, match_id DESC LIMIT ?");
+      db_.prepare("SELECT " + std::string(kLineColumns) +
+                  " FROM match_players WHERE puuid = ? ORDER BY game_start_ms DESC, match_id DESC LIMIT ?");
   query.bind(puuid).bind(limit);
-  std::vector<MatchSummary> lines;
-  while (query.step()) {
-    lines.push_back({query.text(0), query.text(1), query.text(2), query.integer(3) != 0, query.integer(4),
-                     query.integer(5), query.integer(6), query.integer(7), query.real(8), query.integer(9),
-                     query.integer(10), splitItems(query.text(11))});
-  }
-  return lines;
+  return lineRows(query);
+}
+
+std::optional<std::vector<MatchSummary>> SqliteStore::matchesBefore(std::string_view puuid,
+                                                                    std::string_view matchId, int limit) {
+  const std::scoped_lock lock(mutex_);
+  auto start = db_.prepare("SELECT game_start_ms FROM match_players WHERE puuid = ? AND match_id = ?");
+  start.bind(puuid).bind(matchId);
+  if (!start.step()) return std::nullopt;
+  // Older in the order the lists use: by start, then by id.
+  auto query = db_.prepare("SELECT " + std::string(kLineColumns) +
+                           " FROM match_players WHERE puuid = ? AND (game_start_ms < ? OR (game_start_ms = ? "
+                           "AND match_id < ?)) ORDER BY game_start_ms DESC, match_id DESC LIMIT ?");
+  query.bind(puuid).bind(start.integer(0)).bind(start.integer(0)).bind(matchId).bind(limit);
+  return lineRows(query);
+}
+
+std::vector<MatchSummary> SqliteStore::matchLines(std::string_view matchId) {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare("SELECT " + std::string(kLineColumns) +
+                           " FROM match_players WHERE match_id = ? ORDER BY position, puuid");
+  query.bind(matchId);
+  return lineRows(query);
+}
+
+void SqliteStore::markFirstGame(std::string_view puuid, TimeMs gameStart) {
+  const std::scoped_lock lock(mutex_);
+  db_.prepare("INSERT INTO first_games (puuid, game_start_ms) VALUES (?, ?) ON CONFLICT (puuid) DO UPDATE "
+              "SET game_start_ms = excluded.game_start_ms")
+      .bind(puuid)
+      .bind(gameStart)
+      .run();
+}
+
+std::optional<TimeMs> SqliteStore::firstGame(std::string_view puuid) {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare("SELECT game_start_ms FROM first_games WHERE puuid = ?");
+  query.bind(puuid);
+  if (!query.step()) return std::nullopt;
+  return query.integer(0);
 }
 
 BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) {

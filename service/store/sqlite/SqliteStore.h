@@ -35,6 +35,11 @@ public:
   [[nodiscard]] std::vector<std::string> missingMatches(std::span<const std::string> matchIds) override;
   void saveMatch(std::string_view matchId, std::span<const MatchSummary> participants) override;
   [[nodiscard]] std::vector<MatchSummary> recentMatches(std::string_view puuid, int limit) override;
+  [[nodiscard]] std::optional<std::vector<MatchSummary>>
+  matchesBefore(std::string_view puuid, std::string_view matchId, int limit) override;
+  [[nodiscard]] std::vector<MatchSummary> matchLines(std::string_view matchId) override;
+  void markFirstGame(std::string_view puuid, TimeMs gameStart) override;
+  [[nodiscard]] std::optional<TimeMs> firstGame(std::string_view puuid) override;
 
   [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
   void pauseRiotBucket(std::string_view bucket, TimeMs until) override;
