@@ -12,6 +12,7 @@ import { readFile, realpath } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
+import { appWindow, windowPixels } from './app-window.mjs';
 import { makeProfileHome, removeProfileHome, startStandIn, waitFor, xdgEnvironment } from '../e2e/harness.mjs';
 
 const run = promisify(execFile);
@@ -19,7 +20,6 @@ const appPath = process.env.QUILLMERE_APP;
 const desktopEntryPath = process.env.QUILLMERE_DESKTOP_ENTRY;
 // The PATH a menu would start it with: the system's, or the extracted package's bin folder first.
 const SYSTEM_PATH = process.env.QUILLMERE_SYSTEM_PATH ?? '/usr/bin:/bin';
-const HEADER_BAR_HEIGHT = 60; // at least; what lies below is the web view
 
 let home;
 let standIn;
@@ -73,31 +73,6 @@ function groupAlive(group) {
   }
 }
 
-// The app's own visible window titled Quillmere, if it has one yet.
-async function appWindow(pid) {
-  try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Quillmere$']);
-    return stdout.split('\n').filter(Boolean)[0];
-  } catch {
-    return undefined; // xdotool fails when nothing matches
-  }
-}
-
-async function windowSize(id) {
-  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
-  const value = (name) => Number(stdout.match(new RegExp(`^${name}=(\\d+)$`, 'm'))[1]);
-  return { width: value('WIDTH'), height: value('HEIGHT') };
-}
-
-// How many distinct colours the window shows below its header bar: one or two
-// for an empty or blank view, many once text and controls are drawn.
-async function webViewColours(id) {
-  const { width, height } = await windowSize(id);
-  const crop = `${width}x${height - HEADER_BAR_HEIGHT}+0+${HEADER_BAR_HEIGHT}`;
-  const { stdout } = await run('import', ['-window', id, '-crop', crop, '+repage', '-format', '%k', 'info:']);
-  return Number(stdout.trim());
-}
-
 async function requestsSeen() {
   const response = await fetch(`${standIn.url}/__requests`);
   return response.json();
@@ -131,7 +106,7 @@ test('opens its window and draws the idle screen, which asks the configured CDN 
     timeout: 60000,
     message: 'the version request from the idle screen',
   });
-  await waitFor(async () => (await webViewColours(id)) > 100, {
+  await waitFor(async () => (await windowPixels(id)).colours > 100, {
     timeout: 30000,
     message: 'the web view to draw the idle screen',
   });

@@ -15,6 +15,7 @@ import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
 import { freePort, waitFor } from '../e2e/harness.mjs';
+import { appWindow, windowPixels } from './app-window.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QUILLMERE_ROOT ?? '';
@@ -23,7 +24,8 @@ const shots = process.env.QUILLMERE_SHOTS;
 const runtime = join(home ?? '', 'run');
 const socketPath = join(runtime, 'quillmere', 'service.sock');
 const STAND_IN_KEY = 'RGAPI-stand-in';
-const HEADER_BAR_HEIGHT = 60;
+// The web view below the page's search bar, whose caret blinks while it has focus.
+const CONTENT_TOP = 130;
 
 const session = {
   HOME: home,
@@ -62,38 +64,20 @@ function askService(path) {
   });
 }
 
-async function appWindow() {
-  try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid), '--name', '^Quillmere$']);
-    return stdout.split('\n').filter(Boolean)[0];
-  } catch {
-    return undefined;
-  }
-}
-
-// The web view's pixels as a short digest and the number of their colours.
-async function webView(id) {
-  const { stdout: geometry } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
-  const value = (name) => Number(geometry.match(new RegExp(`^${name}=(\\d+)$`, 'm'))[1]);
-  const crop = `${value('WIDTH')}x${value('HEIGHT') - HEADER_BAR_HEIGHT}+0+${HEADER_BAR_HEIGHT}`;
-  const { stdout } = await run('import', ['-window', id, '-crop', crop, '+repage', '-format', '%# %k', 'info:']);
-  const [digest, colours] = stdout.trim().split(' ');
-  return { digest, colours: Number(colours) };
-}
-
-// Waits until the view has changed from `before` and then stays the same for a second.
+// Waits until the view has changed from `before` and then stays the same for
+// longer than the app's pause between two polls of a job.
 async function settledAfter(id, before) {
   let last;
   let since = 0;
   return waitFor(
     async () => {
-      const now = (await webView(id)).digest;
+      const now = (await windowPixels(id, CONTENT_TOP)).digest;
       if (now === before || now !== last) {
         last = now;
         since = Date.now();
         return undefined;
       }
-      return Date.now() - since >= 1000 ? now : undefined;
+      return Date.now() - since >= 2000 ? now : undefined;
     },
     { timeout: 60000, interval: 200, message: 'the view to change and settle' },
   );
@@ -133,7 +117,10 @@ before(async () => {
   service.stderr.on('data', (chunk) => (serviceLog += chunk));
   await waitFor(() => serviceLog.includes('Listening on'), { message: 'the socket to listen' });
 
-  app = start(`${root}/usr/bin/quillmere`, []);
+  // Without a network of its own the app reaches only the service's socket,
+  // so no image is asked of the real CDN the package names.
+  const unshare = process.getuid() === 0 ? ['--net'] : ['--map-root-user', '--net'];
+  app = start('unshare', [...unshare, `${root}/usr/bin/quillmere`]);
 });
 
 after(async () => {
@@ -148,9 +135,9 @@ after(async () => {
 });
 
 test('with no key set, a lookup shows what to run, at once', async () => {
-  const id = await waitFor(appWindow, { timeout: 60000, message: 'the Quillmere window' });
-  await waitFor(async () => (await webView(id)).colours > 100, { timeout: 60000, message: 'the idle screen' });
-  const idle = (await webView(id)).digest;
+  const id = await waitFor(() => appWindow(app.pid), { timeout: 60000, message: 'the Quillmere window' });
+  await waitFor(async () => (await windowPixels(id)).colours > 100, { timeout: 60000, message: 'the idle screen' });
+  const idle = (await windowPixels(id, CONTENT_TOP)).digest;
 
   await search(id, 'Vorin#EUW');
   await settledAfter(id, idle);
@@ -165,8 +152,8 @@ test('with no key set, a lookup shows what to run, at once', async () => {
 test('with the key set, the same lookup finds the player through the service', async () => {
   const setKey = start(`${root}/usr/bin/quillmere-service`, ['set-key'], { input: `${STAND_IN_KEY}\n` });
   assert.equal(await ended(setKey), 0, 'set-key stores the key');
-  const id = await appWindow();
-  const before = (await webView(id)).digest;
+  const id = await appWindow(app.pid);
+  const before = (await windowPixels(id, CONTENT_TOP)).digest;
 
   await search(id, 'Vorin#EUW');
   await waitFor(async () => (await askService('/v1/jobs/1')).body.status === 'done', {
