@@ -171,8 +171,8 @@ ApiReply Api::matches(const std::string& puuid, const std::string& query, std::s
   }
   const auto before = queryValue(query, "before");
   if (before && !validMatchId(*before)) return invalidMatchId();
-  const auto player = store_.findPlayerByPuuid(puuid);
-  if (!player) return unknownPuuid();
+  const auto region = store_.playerRegion(puuid);
+  if (!region) return unknownPuuid();
   if (!before) return {200, matchListJson(store_.recentMatches(puuid, limit))};
 
   const auto older = store_.matchesBefore(puuid, *before, limit);
@@ -182,7 +182,7 @@ ApiReply Api::matches(const std::string& puuid, const std::string& query, std::s
   // The store ends before the page does and Riot may hold more: a job
   // fetches them, and the same request answers once it is done.
   if (auto unusable = riotUnusable()) return *unusable;
-  return startFetch(JobRequest::history(player->region, puuid, *before, limit), client, clock_.now());
+  return startFetch(JobRequest::history(*region, puuid, *before, limit), client, clock_.now());
 }
 
 bool Api::reachesFirstGame(const std::string& puuid, const std::string& before,

@@ -76,6 +76,8 @@ public:
 
   [[nodiscard]] virtual std::optional<Player> findPlayer(std::string_view region, const RiotId& id) = 0;
   [[nodiscard]] virtual std::optional<Player> findPlayerByPuuid(std::string_view puuid) = 0;
+  // Whether the player is stored, and in which region: nothing else is read.
+  [[nodiscard]] virtual std::optional<std::string> playerRegion(std::string_view puuid) = 0;
   // Records one fetch: the player's names and summoner data, the standings
   // as they are now, a new LP sample for each tracked standing that differs
   // from its last sample, and `fetchedAt` as the last fetch.

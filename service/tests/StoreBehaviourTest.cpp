@@ -238,6 +238,8 @@ TYPED_TEST(StoreBehaviour, PlayersAreFoundByRiotIdWithoutRegardToCase) {
   EXPECT_FALSE(store.findPlayer("na1", {"Vorin", "EUW"})) << "regions are apart";
   EXPECT_TRUE(store.findPlayerByPuuid("puuid-1"));
   EXPECT_FALSE(store.findPlayerByPuuid("puuid-2"));
+  EXPECT_EQ(store.playerRegion("puuid-1"), "euw1");
+  EXPECT_EQ(store.playerRegion("puuid-2"), std::nullopt);
 }
 
 TYPED_TEST(StoreBehaviour, LpHistoryGrowsOnlyWhenTheStandingMoves) {
@@ -343,8 +345,11 @@ TYPED_TEST(StoreBehaviour, MatchesAreStoredOnceAndListedNewestFirst) {
   store.saveMatch("EUW1_2", newer);
   store.saveMatch("EUW1_1", older);
 
-  const std::vector<std::string> asked{"EUW1_3", "EUW1_2", "EUW1_1", "EUW1_0"};
-  EXPECT_EQ(store.missingMatches(asked), (std::vector<std::string>{"EUW1_3", "EUW1_0"}));
+  // Asked in one query: ids that would break a list literal come back as asked.
+  const std::vector<std::string> asked{"EUW1_3", "EUW1_2", "a\"b,c", "EUW1_1", "{x}\\", "EUW1_0"};
+  EXPECT_EQ(store.missingMatches(asked), (std::vector<std::string>{"EUW1_3", "a\"b,c", "{x}\\", "EUW1_0"}));
+  EXPECT_TRUE(store.missingMatches({}).empty());
+  EXPECT_EQ(store.playerRegion("puuid-1"), std::nullopt) << "a line is not a stored player";
   EXPECT_EQ(store.recentMatches("puuid-1", 20), (std::vector<MatchSummary>{newer[0], older[0]}));
   EXPECT_EQ(store.recentMatches("puuid-1", 1).size(), 1u);
   EXPECT_EQ(store.recentMatches("puuid-9", 20), (std::vector<MatchSummary>{older[1]}));

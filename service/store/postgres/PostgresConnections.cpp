@@ -64,9 +64,10 @@ std::string withLimits(const std::string& conninfo, const ConnectionLimits& limi
   return out;
 }
 
-Connections::Connections(std::string conninfo, std::size_t size, ConnectionLimits limits)
+Connections::Connections(std::string conninfo, std::size_t size, ConnectionLimits limits,
+                         std::function<void(pqxx::connection&)> setUp)
     : conninfo_(withLimits(conninfo, limits)), size_(size == 0 ? 1 : size), limits_(limits),
-      watchdog_([this](std::stop_token stop) { cutLateOnes(stop); }) {}
+      setUp_(std::move(setUp)), watchdog_([this](std::stop_token stop) { cutLateOnes(stop); }) {}
 
 Connections::~Connections() {
   watchdog_.request_stop();
@@ -87,6 +88,7 @@ Connections::Lease::Lease(Connections& owner) : pool(owner) {
   lock.unlock();
   try {
     connection = std::make_unique<pqxx::connection>(pool.conninfo_);
+    if (pool.setUp_) pool.setUp_(*connection);
   } catch (...) {
     lock.lock();
     --pool.lent_;

@@ -38,7 +38,10 @@ struct ConnectionLimits {
 
 class Connections {
 public:
-  Connections(std::string conninfo, std::size_t size, ConnectionLimits limits = {});
+  // `setUp` runs on each new connection before its first use (it may
+  // register prepared statements).
+  Connections(std::string conninfo, std::size_t size, ConnectionLimits limits = {},
+              std::function<void(pqxx::connection&)> setUp = {});
   ~Connections();
   Connections(const Connections&) = delete;
   Connections& operator=(const Connections&) = delete;
@@ -76,6 +79,7 @@ private:
   std::string conninfo_;
   std::size_t size_;
   ConnectionLimits limits_;
+  std::function<void(pqxx::connection&)> setUp_;
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<pqxx::connection>> idle_;

@@ -4,12 +4,14 @@
 #include <optional>
 #include <type_traits>
 
+#include <pqxx/nontransaction>
 #include <pqxx/pqxx>
 
 #include "store/ItemList.h"
 #include "store/JobQueries.h"
 #include "store/PlayerQueries.h"
 #include "store/postgres/PostgresMigrations.h"
+#include "store/postgres/PostgresStatements.h"
 
 namespace quillmere::service {
 namespace {
@@ -19,9 +21,8 @@ std::string text(std::string_view value) {
   return std::string(value);
 }
 
-const std::string kLineColumns =
-    "match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, queue_id, game_start_ms, "
-    "items, team_id, game_name, tag_line, damage_to_champions, gold_earned, position";
+using postgres::kLineColumns;
+namespace statement = postgres::statement;
 
 // libpqxx 6 knows no std::optional: a null field reads as absent, and an
 // absent value is bound as a null text (the server reads a present one's
@@ -113,34 +114,36 @@ std::optional<LpSample> lastSample(pqxx::work& transaction, const std::string& p
   return sampleRow(rows[0]);
 }
 
-std::vector<LpSample> history(pqxx::work& transaction, const std::string& puuid, std::string_view queueType) {
-  std::vector<LpSample> samples;
-  for (const auto& row :
-       transaction.exec_params(dollars(kRecentHistory), puuid, text(queueType), kHistoryInAnswer))
-    samples.push_back(sampleRow(row));
-  return samples;
-}
-
-std::optional<Player> playerRow(pqxx::work& transaction, const pqxx::result& rows) {
+// The rows of statement::kPlayerBy…: the player, then its standings, then
+// each standing's samples, oldest first.
+std::optional<Player> playerFromRows(const pqxx::result& rows) {
   if (rows.empty()) return std::nullopt;
-  const auto& row = rows[0];
-  Player player{row[0].as<std::string>(),
-                row[1].as<std::string>(),
-                {row[2].as<std::string>(), row[3].as<std::string>()},
-                row[4].as<std::int64_t>(),
-                row[5].as<std::int64_t>(),
-                row[6].as<std::int64_t>(),
+  const auto& first = rows[0];
+  Player player{first[2].as<std::string>(),
+                first[3].as<std::string>(),
+                {first[4].as<std::string>(), first[5].as<std::string>()},
+                first[6].as<std::int64_t>(),
+                first[7].as<std::int64_t>(),
+                first[8].as<std::int64_t>(),
                 {}};
-  for (const auto& line : transaction.exec_params(
-           "SELECT queue_type, tier, division, lp, wins, losses FROM standings WHERE puuid = $1 ORDER BY "
-           "position",
-           player.puuid)) {
-    Standing standing{line[0].as<std::string>(),  line[1].as<std::string>(),  line[2].as<std::string>(),
-                      line[3].as<std::int64_t>(), line[4].as<std::int64_t>(), line[5].as<std::int64_t>()};
-    auto samples = tracksLpHistory(standing.queueType)
-                       ? history(transaction, player.puuid, standing.queueType)
-                       : std::vector<LpSample>{};
-    player.ranks.push_back({std::move(standing), std::move(samples)});
+  std::vector<int> positions; // of player.ranks, in the same order
+  for (const auto& row : rows) {
+    const int part = row[0].as<int>();
+    const int position = row[1].as<int>();
+    if (part == 1) {
+      positions.push_back(position);
+      player.ranks.push_back(
+          {Standing{row[2].as<std::string>(), row[3].as<std::string>(), row[4].as<std::string>(),
+                    row[6].as<std::int64_t>(), row[7].as<std::int64_t>(), row[8].as<std::int64_t>()},
+           {}});
+    } else if (part == 2) {
+      const auto at = std::find(positions.begin(), positions.end(), position);
+      if (at == positions.end()) continue;
+      auto& rank = player.ranks[static_cast<std::size_t>(at - positions.begin())];
+      if (tracksLpHistory(rank.standing.queueType))
+        rank.history.push_back({row[3].as<std::string>(), row[4].as<std::string>(), row[6].as<std::int64_t>(),
+                                row[7].as<TimeMs>()});
+    }
   }
   return player;
 }
@@ -152,9 +155,6 @@ std::vector<TimeMs> callsIn(pqxx::work& transaction, const std::string& bucket) 
     made.push_back(row[0].as<TimeMs>());
   return made;
 }
-
-const std::string kPlayerColumns = "SELECT puuid, region, game_name, tag_line, profile_icon_id, "
-                                   "summoner_level, last_fetched_ms FROM players ";
 
 } // namespace
 
@@ -177,9 +177,18 @@ template <typename Work> auto PostgresStore::inTransaction(Work work) {
   }
 }
 
+template <typename Read> auto PostgresStore::reading(Read read) {
+  std::optional<std::invoke_result_t<Read, pqxx::nontransaction&>> result;
+  connections_.run([&](pqxx::connection& connection) {
+    pqxx::nontransaction single(connection);
+    result = read(single);
+  });
+  return std::move(*result);
+}
+
 PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connections,
                              postgres::ConnectionLimits limits)
-    : connections_(conninfo, connections, limits), health_(conninfo, 1, limits) {
+    : connections_(conninfo, connections, limits, postgres::prepareStatements), health_(conninfo, 1, limits) {
   connections_.run([](pqxx::connection& connection) { (void)postgres::migrate(connection); });
 }
 
@@ -250,15 +259,14 @@ void PostgresStore::releaseJob(std::int64_t jobId, std::string_view worker, Time
 }
 
 std::optional<Job> PostgresStore::findJob(std::int64_t jobId) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return firstJob(
-        transaction.exec_params("SELECT " + std::string(kJobColumns) + " FROM jobs WHERE id = $1", jobId));
+  return reading([&](pqxx::nontransaction& single) {
+    return firstJob(single.exec_prepared(statement::kFindJob, jobId));
   });
 }
 
 std::optional<std::int64_t> PostgresStore::latestJobFor(std::string_view puuid) {
-  return inTransaction([&](pqxx::work& transaction) -> std::optional<std::int64_t> {
-    const auto rows = transaction.exec_params(dollars(kLatestJobFor), text(puuid));
+  return reading([&](pqxx::nontransaction& single) -> std::optional<std::int64_t> {
+    const auto rows = single.exec_prepared(statement::kLatestJobFor, text(puuid));
     if (rows.empty()) return std::nullopt;
     return rows[0][0].as<std::int64_t>();
   });
@@ -276,17 +284,22 @@ std::optional<std::int64_t> PostgresStore::jobFoundPlayer(std::int64_t jobId, st
 }
 
 std::optional<Player> PostgresStore::findPlayer(std::string_view region, const RiotId& id) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return playerRow(transaction,
-                     transaction.exec_params(kPlayerColumns + "WHERE region = $1 AND riot_key = $2 ORDER BY "
-                                                              "last_fetched_ms DESC LIMIT 1",
-                                             text(region), riotIdKey(id)));
+  return reading([&](pqxx::nontransaction& single) {
+    return playerFromRows(single.exec_prepared(statement::kPlayerByRiotId, text(region), riotIdKey(id)));
   });
 }
 
 std::optional<Player> PostgresStore::findPlayerByPuuid(std::string_view puuid) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return playerRow(transaction, transaction.exec_params(kPlayerColumns + "WHERE puuid = $1", text(puuid)));
+  return reading([&](pqxx::nontransaction& single) {
+    return playerFromRows(single.exec_prepared(statement::kPlayerByPuuid, text(puuid)));
+  });
+}
+
+std::optional<std::string> PostgresStore::playerRegion(std::string_view puuid) {
+  return reading([&](pqxx::nontransaction& single) -> std::optional<std::string> {
+    const auto rows = single.exec_prepared(statement::kPlayerRegion, text(puuid));
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0].as<std::string>();
   });
 }
 
@@ -334,21 +347,17 @@ void PostgresStore::markUnknown(std::string_view region, const RiotId& id, TimeM
 }
 
 bool PostgresStore::knownUnknown(std::string_view region, const RiotId& id, TimeMs since) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return !transaction
-                .exec_params("SELECT 1 FROM unknown_riot_ids WHERE region = $1 AND riot_key = $2 AND "
-                             "checked_at_ms >= $3",
-                             text(region), riotIdKey(id), since)
-                .empty();
+  return reading([&](pqxx::nontransaction& single) {
+    return !single.exec_prepared(statement::kKnownUnknown, text(region), riotIdKey(id), since).empty();
   });
 }
 
 std::vector<std::string> PostgresStore::missingMatches(std::span<const std::string> matchIds) {
-  return inTransaction([&](pqxx::work& transaction) {
+  if (matchIds.empty()) return {};
+  return reading([&](pqxx::nontransaction& single) {
     std::vector<std::string> missing;
-    for (const std::string& id : matchIds)
-      if (transaction.exec_params("SELECT 1 FROM matches WHERE match_id = $1", id).empty())
-        missing.push_back(id);
+    for (const auto& row : single.exec_prepared(statement::kMissingMatches, postgres::textArray(matchIds)))
+      missing.push_back(row[0].as<std::string>());
     return missing;
   });
 }
@@ -376,36 +385,24 @@ void PostgresStore::saveMatch(std::string_view matchId, std::span<const MatchSum
 }
 
 std::vector<MatchSummary> PostgresStore::recentMatches(std::string_view puuid, int limit) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return lineRows(transaction.exec_params("SELECT " + kLineColumns +
-                                                " FROM match_players WHERE puuid = $1 ORDER BY game_start_ms "
-                                                "DESC, match_id COLLATE \"C\" DESC LIMIT $2",
-                                            text(puuid), limit));
+  return reading([&](pqxx::nontransaction& single) {
+    return lineRows(single.exec_prepared(statement::kRecentMatches, text(puuid), limit));
   });
 }
 
 std::optional<std::vector<MatchSummary>> PostgresStore::matchesBefore(std::string_view puuid,
                                                                       std::string_view matchId, int limit) {
-  return inTransaction([&](pqxx::work& transaction) -> std::optional<std::vector<MatchSummary>> {
-    const auto start =
-        transaction.exec_params("SELECT game_start_ms FROM match_players WHERE puuid = $1 AND match_id = $2",
-                                text(puuid), text(matchId));
-    if (start.empty()) return std::nullopt;
-    // Older in the order the lists use: by start, then by id. COLLATE "C"
-    // compares ids byte by byte, as SQLite does.
-    return lineRows(transaction.exec_params(
-        "SELECT " + kLineColumns +
-            " FROM match_players WHERE puuid = $1 AND (game_start_ms, match_id COLLATE \"C\") < ($2, $3 "
-            "COLLATE \"C\") ORDER BY game_start_ms DESC, match_id COLLATE \"C\" DESC LIMIT $4",
-        text(puuid), start[0][0].as<std::int64_t>(), text(matchId), limit));
+  return reading([&](pqxx::nontransaction& single) -> std::optional<std::vector<MatchSummary>> {
+    const auto rows = single.exec_prepared(statement::kMatchesBefore, text(puuid), text(matchId), limit);
+    if (rows.empty()) return std::nullopt;
+    if (rows[0][0].is_null()) return std::vector<MatchSummary>{};
+    return lineRows(rows);
   });
 }
 
 std::vector<MatchSummary> PostgresStore::matchLines(std::string_view matchId) {
-  return inTransaction([&](pqxx::work& transaction) {
-    return lineRows(transaction.exec_params(
-        "SELECT " + kLineColumns + " FROM match_players WHERE match_id = $1 ORDER BY position, puuid",
-        text(matchId)));
+  return reading([&](pqxx::nontransaction& single) {
+    return lineRows(single.exec_prepared(statement::kMatchLines, text(matchId)));
   });
 }
 
@@ -418,9 +415,8 @@ void PostgresStore::markFirstGame(std::string_view puuid, TimeMs gameStart) {
 }
 
 std::optional<TimeMs> PostgresStore::firstGame(std::string_view puuid) {
-  return inTransaction([&](pqxx::work& transaction) -> std::optional<TimeMs> {
-    const auto rows =
-        transaction.exec_params("SELECT game_start_ms FROM first_games WHERE puuid = $1", text(puuid));
+  return reading([&](pqxx::nontransaction& single) -> std::optional<TimeMs> {
+    const auto rows = single.exec_prepared(statement::kFirstGame, text(puuid));
     if (rows.empty()) return std::nullopt;
     return rows[0][0].as<TimeMs>();
   });

@@ -35,6 +35,7 @@ public:
 
   [[nodiscard]] std::optional<Player> findPlayer(std::string_view region, const RiotId& id) override;
   [[nodiscard]] std::optional<Player> findPlayerByPuuid(std::string_view puuid) override;
+  [[nodiscard]] std::optional<std::string> playerRegion(std::string_view puuid) override;
   void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) override;
   void markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) override;
   [[nodiscard]] bool knownUnknown(std::string_view region, const RiotId& id, TimeMs since) override;
@@ -61,6 +62,9 @@ private:
   // Runs `work` in one transaction on a pooled connection, commits when it
   // returns and yields what it returned.
   template <typename Work> auto inTransaction(Work work);
+  // Runs one read-only statement on a pooled connection, outside any
+  // explicit transaction: one round trip.
+  template <typename Read> auto reading(Read read);
 
   postgres::Connections connections_;
   postgres::Connections health_;

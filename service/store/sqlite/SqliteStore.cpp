@@ -266,6 +266,14 @@ std::optional<Player> SqliteStore::findPlayerByPuuid(std::string_view puuid) {
   return playerWhere("puuid = ?", puuid, {});
 }
 
+std::optional<std::string> SqliteStore::playerRegion(std::string_view puuid) {
+  const std::scoped_lock lock(mutex_);
+  auto query = db_.prepare("SELECT region FROM players WHERE puuid = ?");
+  query.bind(puuid);
+  if (!query.step()) return std::nullopt;
+  return query.text(0);
+}
+
 void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
@@ -339,13 +347,18 @@ bool SqliteStore::knownUnknown(std::string_view region, const RiotId& id, TimeMs
 }
 
 std::vector<std::string> SqliteStore::missingMatches(std::span<const std::string> matchIds) {
+  if (matchIds.empty()) return {};
+  std::string asked;
+  for (std::size_t i = 0; i < matchIds.size(); ++i) asked += (i == 0 ? "(?, ?)" : ", (?, ?)");
   const std::scoped_lock lock(mutex_);
+  auto query =
+      db_.prepare("SELECT column2 FROM (VALUES " + asked +
+                  ") AS asked WHERE NOT EXISTS (SELECT 1 FROM matches WHERE match_id = asked.column2) "
+                  "ORDER BY column1");
+  for (std::size_t i = 0; i < matchIds.size(); ++i)
+    query.bind(static_cast<std::int64_t>(i)).bind(matchIds[i]);
   std::vector<std::string> missing;
-  for (const std::string& id : matchIds) {
-    auto query = db_.prepare("SELECT 1 FROM matches WHERE match_id = ?");
-    query.bind(id);
-    if (!query.step()) missing.push_back(id);
-  }
+  while (query.step()) missing.push_back(query.text(0));
   return missing;
 }
 
