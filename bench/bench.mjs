@@ -209,6 +209,7 @@ function variants(base) {
 }
 
 const isApp = (contender) => contender.name.startsWith('app');
+const searchingLine = (line) => line.startsWith('bench render loading ');
 const renderLine = (line) => line.startsWith('bench render loaded matches=') && line.includes(' refreshing=0 ');
 
 function parseRender(line) {
@@ -219,6 +220,7 @@ function parseRender(line) {
     morph: figure('morph'),
     layout: figure('layout'),
     total: figure('total'),
+    floor: figure('floor'),
     clock: /clock=(\w+)/.exec(line)?.[1],
   };
 }
@@ -253,6 +255,7 @@ async function runOnce(contender, target) {
 
       let from = launch.lines.length;
       process.kill(pid, 'SIGUSR1'); // search the bench player
+      result.searching = parseRender(await launch.waitLine(searchingLine, 30000, from));
       result.loaded = parseRender(await launch.waitLine(renderLine, 30000, from));
       await sleep(SETTLE_MS);
       result.cpuLoaded = await idleCpuMs(pid);
@@ -377,24 +380,28 @@ function printTable(results, names, meta) {
   console.log(`  (idle CPU: every contender on the idle screen; then the app with a player on screen)\n`);
 
   console.log(
-    col('Redraws of the app (ms)', 34) + col('loaded view, 20 matches', 26) + col('update, one new match', 26) +
-      'loaded view again',
+    col('Redraws of the app (ms)', 36) + col('loaded view, 20 matches', 26) + col('update, one new match', 26) +
+      col('loaded view again', 26) + '"Searching…"',
   );
   const parts = [
     ['native render + serialize', 'native'],
     ['bridge call', 'bridge'],
-    ['morph', 'morph'],
+    ['drawing in the page', 'morph'],
     ['style + layout', 'layout'],
     ['state change to laid out', 'total'],
+    ['engine floor: innerHTML + layout', 'floor'],
   ];
+  const views = ['loaded', 'update', 'again', 'searching'];
   for (const [label, key] of parts) {
-    console.log(
-      col(`  ${label}`, 34) + col(cell(app.map((run) => run.loaded?.[key]), 2), 26) +
-        col(cell(app.map((run) => run.update?.[key]), 2), 26) + cell(app.map((run) => run.again?.[key]), 2),
-    );
+    console.log(col(`  ${label}`, 36) + views.map((view) => col(cell(app.map((run) => run[view]?.[key]), 2), 26)).join('').trimEnd());
   }
-  console.log('  (the first view after launch; the Update; the same search again in the same app)');
-  const clocks = new Set(app.flatMap((run) => [run.loaded?.clock, run.update?.clock, run.again?.clock]));
+  // Each run's own ratio: the floor is measured on the same markup in the same page moments later.
+  const perRun = (view) => app.map((run) => run[view]?.total / run[view]?.floor);
+  console.log(
+    col('  laid out / its floor', 36) + views.map((view) => col(cell(perRun(view), 2), 26)).join('').trimEnd(),
+  );
+  console.log('  (the first view after launch; the Update; the same search again in the same app; the first search\'s "Searching…")');
+  const clocks = new Set(app.flatMap((run) => views.map((view) => run[view]?.clock)));
   if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
   console.log(
     `\nAsset serving from the store, idle start: ${cell(pick(app, 'assetRequests'), 0)} requests, ` +
@@ -407,8 +414,9 @@ function printTable(results, names, meta) {
     ['first paint <= 0.95 x chromium', median(app, 'paint') <= 0.95 * median(chromium, 'paint')],
     ['idle PSS <= 1.0 x bare window', median(app, 'pss') <= median(bare, 'pss')],
     ['idle PSS <= 0.85 x chromium', median(app, 'pss') <= 0.85 * median(chromium, 'pss')],
-    ['loaded view <= 8 ms to laid out', median(app, (run) => run.loaded?.total) <= 8],
-    ['update <= 3 ms to laid out', median(app, (run) => run.update?.total) <= 3],
+    ['loaded view <= 1.1 x its floor', median(app, (run) => run.loaded?.total / run.loaded?.floor) <= 1.1],
+    ['update <= 0.25 x the floor of a full drawing', median(app, (run) => run.update?.total / run.update?.floor) <= 0.25],
+    ['"Searching…" <= 2 ms to laid out', median(app, (run) => run.searching?.total) <= 2],
     ['idle CPU <= bare window', median(app, 'cpu') <= median(bare, 'cpu')],
   ];
   for (const name of names.slice(3)) {

@@ -20,7 +20,7 @@ inline constexpr const char* kSearchFormClass = "search";
 inline constexpr const char* kActionAttribute = "data-action"; // a click on it is reported as the action
 inline constexpr const char* kEmblemAttribute = "data-emblem"; // a tier emblem image, named by its queue
 inline constexpr const char* kTierAttribute = "data-tier";     // the tier the nearest block was drawn with
-inline constexpr const char* kKeyAttribute = "data-key";       // keeps a node across morphs
+inline constexpr const char* kKeyAttribute = "data-key";       // keeps a node across drawings
 inline constexpr const char* kValueAttribute =
     "data-value"; // sent with a click on its action: what it acts on
 

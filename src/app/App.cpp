@@ -2,15 +2,20 @@
 #include "src/app/BenchProbe.h"
 
 #include "core/MainScreen.h"
+#include "core/SearchForm.h"
 #include "core/StaticDataVersionLoader.h"
 #include "core/StatsClient.h"
 #include "src/glib/GLibPtr.h"
 #include "src/platform/GLibTimers.h"
 #include "src/platform/SoupHttpClient.h"
 #include "src/platform/UrgentIdle.h"
+#include "src/shell/FirstDrawing.h"
+#include "src/shell/MainWindow.h"
 #include "src/shell/PageBridge.h"
 #include "ui/PageContract.h"
 #include "ui/PageMessage.h"
+#include "ui/PagePatch.h"
+#include "ui/html/Diff.h"
 #include "ui/html/Serialize.h"
 #include "ui/views/MainScreenView.h"
 
@@ -29,13 +34,28 @@ SoupHttpClient statsServiceHttp() {
 #endif
 }
 
+// The idle screen for each region the page may have stored: the page shows it from its first
+// paint, before its own script has mounted and asked for a drawing, which is then the same.
+std::unique_ptr<FirstDrawing> idleFirstDrawing(MainWindow& window, std::int64_t nowMs) {
+  const auto idleMarkup = [&](std::string region) {
+    MainScreenState state;
+    state.form.region = std::move(region);
+    return html::serialize(renderMainScreen(state, nowMs));
+  };
+  std::vector<StoredValueDrawing> drawings;
+  for (const Region& region : kRegions)
+    drawings.push_back({std::string(region.value), idleMarkup(std::string(region.value))});
+  return std::make_unique<FirstDrawing>(window.userContentManager(), page::kRegionStorageKey, drawings,
+                                        idleMarkup(initialRegion(std::nullopt)));
+}
+
 template <typename... F> struct Overloaded : F... { using F::operator()...; };
 template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 
 class MainScreenApp final : public App {
 public:
   MainScreenApp(MainWindow& window, PageBridge& bridge)
-      : bridge_(bridge),
+      : bridge_(bridge), firstDrawing_(idleFirstDrawing(window, clock_.wallMs())),
         bench_(window, {[this] { screen_.submit("Vorin#KR1", "euw1"); }, [this] { screen_.refresh(); }}) {
     bridge_.onMessage([this](std::string_view message) { receive(message); });
   }
@@ -52,6 +72,11 @@ private:
     std::visit(Overloaded{
                    [&](page::Ready& m) {
                      pageReady_ = true;
+                     // A later load is the page recovering: it shows whatever the screen shows
+                     // by then, not the idle screen.
+                     firstDrawing_.reset();
+                     // A new document, or one that lost track of the drawings: it gets a whole one.
+                     shown_.reset();
                      screen_.pageReady(m.storedRegion);
                    },
                    [&](page::Input& m) {
@@ -75,10 +100,24 @@ private:
   void render() {
     if (!pageReady_) return; // the page asks for its first drawing when it has mounted
     bench_.renderStarted();
-    const std::string markup = html::serialize(renderMainScreen(screen_.state(), clock_.wallMs()));
+    std::vector<html::Node> next;
+    next.push_back(renderMainScreen(screen_.state(), clock_.wallMs()));
+    nlohmann::json drawing = nlohmann::json::object();
+    drawing["drawing"] = drawing_ + 1;
+    if (shown_) {
+      // The page holds the last drawing: it gets the changes only.
+      const auto changes = html::diff(*shown_, next, "div");
+      if (changes.empty()) return;
+      drawing["base"] = drawing_;
+      drawing["changes"] = page::changesMessage(changes);
+    } else {
+      drawing["markup"] = html::serialize(next);
+    }
     bench_.serialized();
-    bridge_.call("render", nlohmann::json::array({markup}));
-    bench_.called(screen_.state(), markup.size());
+    bridge_.call("render", nlohmann::json::array({std::move(drawing)}));
+    ++drawing_;
+    bench_.called(screen_.state(), next.front());
+    shown_ = std::move(next);
   }
 
   PageBridge& bridge_;
@@ -99,6 +138,9 @@ private:
                          },
                      }};
   bool pageReady_ = false;
+  std::optional<std::vector<html::Node>> shown_; // what the page shows, once it has a whole drawing
+  std::uint64_t drawing_ = 0;                    // the number of the last drawing sent
+  std::unique_ptr<FirstDrawing> firstDrawing_;
   BenchProbe bench_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "src/glib/GLibPtr.h"
 #include "src/shell/MainWindow.h"
+#include "ui/html/Serialize.h"
 
 #include <glib-unix.h>
 #include <nlohmann/json.hpp>
@@ -17,19 +18,37 @@ namespace {
 
 constexpr const char* kHandlerName = "quillmereBench";
 
-// Wraps the bridge's render as the page defines it: times the morph and forces style and layout.
+// Wraps the bridge's render as the page defines it: times the drawing and forces style and layout.
 // No animation frame is requested: one asked for before the first paint holds that paint back in
 // this engine. The clock is the bench clock extension's, or the page's own whole milliseconds.
+//
+// The floor is the engine's own cost for the same markup: #root emptied and laid out, the markup
+// set with innerHTML and laid out again. The app's nodes are put back and laid out afterwards, so
+// the next drawing finds the page as the app left it.
 constexpr const char* kPageProbe = R"js((() => {
   const native = typeof quillmereBenchNow === 'function';
   const now = () => (native ? quillmereBenchNow() : performance.now() * 1000);
   const post = (message) => window.webkit.messageHandlers.quillmereBench.postMessage(JSON.stringify(message));
-  const timed = (render) => (html) => {
+  const layOut = () => document.documentElement.getBoundingClientRect();
+  const timed = (render) => (drawing) => {
     const entered = now();
-    render(html);
+    render(drawing);
     const morphed = now();
-    document.documentElement.getBoundingClientRect();
+    layOut();
     post({ type: 'render', entered, morphed, laidOut: now(), native });
+  };
+  window.quillmereBenchFloor = (html) => {
+    const root = document.getElementById('root');
+    const kept = document.createDocumentFragment();
+    kept.append(...root.childNodes);
+    layOut();
+    const started = now();
+    root.innerHTML = html;
+    layOut();
+    const floor = now() - started;
+    root.replaceChildren(kept);
+    layOut();
+    post({ type: 'floor', floor });
   };
   let api;
   Object.defineProperty(window, 'quillmere', {
@@ -68,12 +87,13 @@ gboolean runAction(gpointer action) {
 } // namespace
 
 BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
-    : actions_(std::move(actions)), channel_(window.userContentManager(), kHandlerName, std::nullopt,
-                                             [this](JSCValue* value) {
-                                               if (!jsc_value_is_string(value)) return;
-                                               const glib::GCharPtr text(jsc_value_to_string(value));
-                                               received(text.get());
-                                             }),
+    : actions_(std::move(actions)), view_(window.webView()),
+      channel_(window.userContentManager(), kHandlerName, std::nullopt,
+               [this](JSCValue* value) {
+                 if (!jsc_value_is_string(value)) return;
+                 const glib::GCharPtr text(jsc_value_to_string(value));
+                 received(text.get());
+               }),
       searchSignal_(g_unix_signal_add(SIGUSR1, runAction, &actions_.search)),
       updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -88,33 +108,47 @@ BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
 }
 
 void BenchProbe::renderStarted() {
-  current_ = Render{nowMicros(), 0, {}};
+  current_ = Render{nowMicros(), 0, {}, {}};
 }
 
 void BenchProbe::serialized() {
   current_.serialized = nowMicros();
 }
 
-void BenchProbe::called(const MainScreenState& state, std::size_t markupBytes) {
-  current_.kind = kindOf(state) + " bytes=" + std::to_string(markupBytes);
-  awaitingPage_.push_back(current_);
+void BenchProbe::called(const MainScreenState& state, const html::Node& screen) {
+  current_.markup = html::serialize(screen);
+  current_.kind = kindOf(state) + " bytes=" + std::to_string(current_.markup.size());
+  awaitingPage_.push_back(std::move(current_));
 }
 
 void BenchProbe::received(std::string_view text) {
   const auto message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) return;
   const std::string type = message.value("type", "");
-  if (type != "render" || awaitingPage_.empty()) return;
-  const Render render = awaitingPage_.front();
-  awaitingPage_.pop_front();
-  const double entered = message.value("entered", 0.0);
-  const double morphed = message.value("morphed", 0.0);
-  const double laidOut = message.value("laidOut", 0.0);
-  const auto started = static_cast<double>(render.started);
-  const auto serialized = static_cast<double>(render.serialized);
-  std::printf("bench render %s native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s\n",
-              render.kind.c_str(), serialized - started, entered - serialized, morphed - entered,
-              laidOut - morphed, laidOut - started, message.value("native", false) ? "native" : "page");
+  if (type == "render" && !awaitingPage_.empty()) {
+    Render render = std::move(awaitingPage_.front());
+    awaitingPage_.pop_front();
+    const double entered = message.value("entered", 0.0);
+    const double morphed = message.value("morphed", 0.0);
+    const double laidOut = message.value("laidOut", 0.0);
+    const auto started = static_cast<double>(render.started);
+    const auto serialized = static_cast<double>(render.serialized);
+    char figures[256];
+    std::snprintf(figures, sizeof figures,
+                  "native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s", serialized - started,
+                  entered - serialized, morphed - entered, laidOut - morphed, laidOut - started,
+                  message.value("native", false) ? "native" : "page");
+    // The engine's floor for the same markup, measured next in the same page.
+    const std::string script =
+        "window.quillmereBenchFloor(" +
+        nlohmann::json(render.markup).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    awaitingFloor_.push_back(render.kind + " " + figures);
+  } else if (type == "floor" && !awaitingFloor_.empty()) {
+    std::printf("bench render %s floor=%.0f\n", awaitingFloor_.front().c_str(), message.value("floor", 0.0));
+    awaitingFloor_.pop_front();
+  }
 }
 
 } // namespace quillmere

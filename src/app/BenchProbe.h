@@ -4,6 +4,7 @@
 // (SIGUSR1) and an update (SIGUSR2) from the benchmark. Other builds compile every call away.
 
 #include "core/MainScreenState.h"
+#include "ui/html/Node.h"
 
 #include <functional>
 
@@ -13,7 +14,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
+#include <webkit2/webkit2.h>
 #endif
 
 namespace quillmere {
@@ -35,20 +38,24 @@ public:
 
   void renderStarted();
   void serialized();
-  // After the bridge call has been handed to the web view.
-  void called(const MainScreenState& state, std::size_t markupBytes);
+  // After the bridge call has been handed to the web view; the screen's whole markup, serialized
+  // here outside the timings, is what the engine's floor is measured on.
+  void called(const MainScreenState& state, const html::Node& screen);
 
 private:
   struct Render {
     std::int64_t started = 0;
     std::int64_t serialized = 0;
     std::string kind;
+    std::string markup;
   };
   void received(std::string_view message);
 
   BenchActions actions_;
+  WebKitWebView* view_;
   Render current_;
   std::deque<Render> awaitingPage_;
+  std::deque<std::string> awaitingFloor_; // each report's line, waiting for its floor
   ScriptMessageHandler channel_;
   glib::SourceId searchSignal_;
   glib::SourceId updateSignal_;
@@ -61,7 +68,7 @@ public:
   BenchProbe(MainWindow&, BenchActions) {}
   void renderStarted() {}
   void serialized() {}
-  void called(const MainScreenState&, std::size_t) {}
+  void called(const MainScreenState&, const html::Node&) {}
 };
 
 #endif

@@ -24,6 +24,7 @@ import {
 } from 'generated/ui/PageContract';
 
 import { type FocusReturn, watchFocusReturn } from './focusReturn';
+import { type Change, applyChanges } from './patch';
 
 type PageMessage =
   | { type: typeof READY_MESSAGE; storedRegion: string | null }
@@ -33,8 +34,12 @@ type PageMessage =
   | { type: typeof CLICK_MESSAGE; action: string; value: string }
   | { type: typeof EMBLEM_ERROR_MESSAGE; queue: string; tier: string };
 
+// A drawing from native code: whole markup, or the changes from the drawing numbered `base`.
+// Plain markup, with no number, is drawn too, and the next changes then bring a whole drawing.
+type Drawing = string | { drawing: number; markup: string } | { drawing: number; base: number; changes: Change[] };
+
 interface QuillmereApi {
-  render(html: string): void;
+  render(drawing: Drawing): void;
   store(key: string, value: unknown): void;
 }
 
@@ -135,13 +140,43 @@ function holdsTheWholeOf(fromEl: HTMLElement, toEl: HTMLElement): boolean {
   return sent.clipped && sent.text === toEl.value;
 }
 
-function createRenderer(root: HTMLElement, focusReturn: FocusReturn): (html: string) => void {
+// A game image that keeps the address that failed stays hidden; one given a new address tries it.
+function keepBrokenImageHidden(img: HTMLImageElement): void {
+  if (isEmblem(img) || !brokenImages.has(img)) return;
+  if (brokenImages.get(img) === img.src) {
+    img.style.visibility = 'hidden';
+  } else {
+    brokenImages.delete(img);
+    img.style.removeProperty('visibility');
+  }
+}
+
+// What an attribute alone does not carry to an element the user may have changed.
+function syncProperty(element: Element, name: string, value: string | null): void {
+  if (element instanceof HTMLInputElement && name === 'value') {
+    if (element === document.activeElement) return; // kept as the user left it, below
+    const sent = clipText(element.value);
+    // Native holds only the head of an over-long text; the page keeps the rest.
+    if (!(sent.clipped && sent.text === value)) element.value = value ?? '';
+  } else if (element instanceof HTMLOptionElement && name === 'selected') {
+    element.selected = value !== null;
+  } else if (element instanceof HTMLImageElement) {
+    keepBrokenImageHidden(element);
+  }
+}
+
+interface Renderer {
+  render(html: string): void;
+  patch(changes: Change[]): boolean;
+}
+
+function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
   // Markup is parsed in a document without a browsing context, so its images do not start
   // loading until morphdom moves them into the live page.
   const inert = document.implementation.createHTMLDocument('');
   let keptCaret: { control: TextControl; caret: Caret } | null = null;
 
-  return (html: string) => {
+  const render = (html: string) => {
     const next = inert.createElement('div');
     next.innerHTML = html;
     morphdom(root, next, {
@@ -168,17 +203,37 @@ function createRenderer(root: HTMLElement, focusReturn: FocusReturn): (html: str
         if (keptCaret?.control !== el) return;
         const { control, caret } = keptCaret;
         keptCaret = null;
-        if (caret.start === null || caret.end === null) return;
-        try {
-          control.setSelectionRange(caret.start, caret.end);
-        } catch {
-          // not a text-selectable input
-        }
+        restoreCaret(control, caret);
       },
     });
     hideBrokenImages(root);
     focusReturn.restore();
   };
+
+  const patch = (changes: Change[]) => {
+    const active = document.activeElement;
+    const control = active instanceof HTMLElement && root.contains(active) ? focusedTextControl(active) : null;
+    const typed = control ? { value: control.value, caret: readCaret(control) } : null;
+    if (!applyChanges(root, changes, { attributeChanged: syncProperty })) return false;
+    if (control && typed && control.value !== typed.value) {
+      // The user is typing here: keep what they typed, and where.
+      control.value = typed.value;
+      restoreCaret(control, typed.caret);
+    }
+    focusReturn.restore();
+    return true;
+  };
+
+  return { render, patch };
+}
+
+function restoreCaret(control: TextControl, caret: Caret): void {
+  if (caret.start === null || caret.end === null) return;
+  try {
+    control.setSelectionRange(caret.start, caret.end);
+  } catch {
+    // not a text-selectable input
+  }
 }
 
 function listen(root: HTMLElement): void {
@@ -240,8 +295,31 @@ function listen(root: HTMLElement): void {
   );
 }
 
+// Each drawing is numbered. Changes apply only to the drawing they were computed from; when the
+// page cannot apply them it asks again as a newly mounted page does, and gets a whole drawing.
 export function mountBridge(root: HTMLElement): void {
-  window.quillmere = { render: createRenderer(root, watchFocusReturn(root)), store: storeValue };
+  const renderer = createRenderer(root, watchFocusReturn(root));
+  let shown: number | null = null;
+  let askedAgain = false;
+  const ready = () => post({ type: READY_MESSAGE, storedRegion: readStoredRegion() });
+
+  const render = (next: Drawing) => {
+    if (typeof next === 'string' || 'markup' in next) {
+      renderer.render(typeof next === 'string' ? next : next.markup);
+      shown = typeof next === 'string' ? null : next.drawing;
+      askedAgain = false;
+    } else if (shown === next.base && renderer.patch(next.changes)) {
+      shown = next.drawing;
+    } else {
+      shown = null;
+      if (!askedAgain) {
+        askedAgain = true;
+        ready();
+      }
+    }
+  };
+
+  window.quillmere = { render, store: storeValue };
   listen(root);
-  post({ type: READY_MESSAGE, storedRegion: readStoredRegion() });
+  ready();
 }

@@ -31,6 +31,11 @@ function loadLatinFaces(): void {
 }
 
 export function warmFontsAfterFirstDrawing(root: HTMLElement): void {
+  // The shell may have drawn the first screen before this script ran.
+  if (root.firstChild) {
+    setTimeout(loadLatinFaces, DELAY_AFTER_FIRST_DRAWING_MS);
+    return;
+  }
   const firstDrawing = new MutationObserver(() => {
     firstDrawing.disconnect();
     setTimeout(loadLatinFaces, DELAY_AFTER_FIRST_DRAWING_MS);
