@@ -22,11 +22,6 @@ let home;
 let app;
 const { script, text, waitForText, search } = pageActions(() => app.driver);
 
-// The request targets the stand-in service has answered so far.
-async function requestsSeen() {
-  return (await fetch(`${service.url}/__requests`)).json();
-}
-
 before(async () => {
   service = await startStandIn();
   home = await makeProfileHome();
@@ -202,7 +197,7 @@ describe('accessibility', () => {
             return { id, focusVisible: el.matches(':focus-visible'), look };`),
         { message: 'the focus to settle' },
       );
-    const refreshes = async () => (await requestsSeen()).filter((target) => target.endsWith('/refresh')).length;
+    const refreshes = async () => (await service.requestsSeen()).filter((target) => target.endsWith('/refresh')).length;
 
     await press(Key.TAB);
     assert.deepEqual(await focusShown(), { id: 'riot-id', focusVisible: true, look: FIELD_FOCUS });
@@ -217,7 +212,7 @@ describe('accessibility', () => {
 
     await press(Key.ENTER);
     await waitForText('.player-name', 'instant#KEYS');
-    assert.ok((await requestsSeen()).includes('/v1/players/eun1/instant/KEYS'));
+    assert.ok((await service.requestsSeen()).includes('/v1/players/eun1/instant/KEYS'));
     assert.deepEqual(await focusShown(), searchButton);
 
     await press(Key.TAB);

@@ -13,10 +13,6 @@ let home;
 let app;
 const { script, text, waitForText, search } = pageActions(() => app.driver);
 
-async function requestsSeen() {
-  return (await fetch(`${service.url}/__requests`)).json();
-}
-
 before(async () => {
   service = await startStandIn();
   home = await makeProfileHome();
@@ -97,7 +93,7 @@ describe('a game of the match history', () => {
     await button.click();
     await waitForText('.player-name', riotId, 20000);
     const [name, tag] = riotId.split('#');
-    assert.ok((await requestsSeen()).includes(`/v1/players/euw1/${encodeURIComponent(name)}/${tag}`));
+    assert.ok((await service.requestsSeen()).includes(`/v1/players/euw1/${encodeURIComponent(name)}/${tag}`));
     assert.equal(await script(`return document.getElementById('riot-id').value`), riotId);
   });
 

@@ -283,6 +283,10 @@ export async function startStandIn({ port = STAND_IN_PORT } = {}) {
   child.stdout.resume();
   return {
     url: `http://127.0.0.1:${port}`,
+    // The request targets it has answered so far.
+    async requestsSeen() {
+      return (await fetch(`http://127.0.0.1:${port}/__requests`)).json();
+    },
     async stop() {
       await stopProcess(child);
     },

@@ -26,12 +26,6 @@ after(async () => {
   await service?.stop();
 });
 
-// The request targets the stand-in service has answered so far.
-async function requestsSeen() {
-  const response = await fetch(`${service.url}/__requests`);
-  return response.json();
-}
-
 // A Riot ID the service has not seen in this run, so its first lookup is queued.
 let fresh = 0;
 const freshName = (base) => `${base}${process.pid}x${++fresh}`;
@@ -78,7 +72,7 @@ describe('the main screen', () => {
     assert.equal(await ui.text('.player-tag'), '#KR1');
     assert.match(await ui.text('.profile-meta'), /^Updated /);
     assert.equal(await ui.searchDisabled(), false);
-    const lookups = (await requestsSeen()).filter((target) => target.startsWith(`/v1/players/euw1/${name}/`));
+    const lookups = (await service.requestsSeen()).filter((target) => target.startsWith(`/v1/players/euw1/${name}/`));
     assert.equal(lookups.length, 2, 'one lookup before the job and one after it');
   });
 
@@ -108,7 +102,7 @@ describe('the main screen', () => {
   });
 
   test('refuses a malformed Riot ID without asking the service', async () => {
-    const before = (await requestsSeen()).length;
+    const before = (await service.requestsSeen()).length;
     await ui.search('JustAName');
     await ui.waitForText('#search-error', 'Enter a Riot ID as Name#TAG, for example Vorin#KR1.');
     const input = await ui.find('#riot-id');
@@ -122,7 +116,7 @@ describe('the main screen', () => {
     await ui.waitForText('.player-name', 'instant#EUW');
     assert.equal(await ui.text('#search-error'), null);
     assert.equal(await input.getAttribute('aria-invalid'), 'false');
-    const since = (await requestsSeen()).slice(before);
+    const since = (await service.requestsSeen()).slice(before);
     assert.ok(since.every((target) => !target.includes('JustAName')), since.join(', '));
   });
 
@@ -140,11 +134,11 @@ describe('the main screen', () => {
     const rowKeys = () =>
       app.driver.executeScript(`return [...document.querySelectorAll('.matches > .match')].map((row) => row.dataset.key)`);
     const keysBefore = await rowKeys();
-    const before = (await requestsSeen()).length;
+    const before = (await service.requestsSeen()).length;
     await (await ui.find('.profile-refresh')).click();
     await ui.waitForText('.profile-refresh', 'Updating…');
     assert.equal(await (await ui.find('.profile-refresh')).getAttribute('disabled'), 'true');
-    await waitFor(async () => (await requestsSeen()).slice(before).some((t) => /\/refresh$/.test(t)), {
+    await waitFor(async () => (await service.requestsSeen()).slice(before).some((t) => /\/refresh$/.test(t)), {
       message: 'the update request to reach the service',
     });
     await ui.waitForText('.profile-refresh', 'Update', 20000);

@@ -91,8 +91,7 @@ describe('the running app', () => {
     await app?.quit();
   });
 
-  const requests = async () => (await fetch(`${standIn.url}/__requests`)).json();
-  const refreshes = async () => (await requests()).filter((target) => target.endsWith('/refresh')).length;
+  const refreshes = async () => (await standIn.requestsSeen()).filter((target) => target.endsWith('/refresh')).length;
 
   // Leaves the field, with a marker in the document that a reload would lose.
   async function leaveTheField() {
@@ -145,13 +144,14 @@ describe('the running app', () => {
       message: 'the not-found line',
     });
     await leaveTheField();
-    const before = await requests();
+    const before = await standIn.requestsSeen();
     await press('F5', 'ctrl+r', 'ctrl+l', 'z');
     // The plain key after them reaches the field once every key before it has been handled.
     await waitFor(async () => (await page.script('return document.getElementById("riot-id").value')) === 'z', {
       message: 'the plain key to reach the field',
     });
-    assert.deepEqual((await requests()).slice(before.length).filter((target) => target.endsWith('/refresh')), []);
+    const since = (await standIn.requestsSeen()).slice(before.length);
+    assert.deepEqual(since.filter((target) => target.endsWith('/refresh')), []);
     assert.equal(await page.script('return window.notReloaded'), true, 'the document was not reloaded');
   });
 

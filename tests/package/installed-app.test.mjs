@@ -73,11 +73,6 @@ function groupAlive(group) {
   }
 }
 
-async function requestsSeen() {
-  const response = await fetch(`${standIn.url}/__requests`);
-  return response.json();
-}
-
 before(async () => {
   assert.ok(appPath && desktopEntryPath, 'QUILLMERE_APP and QUILLMERE_DESKTOP_ENTRY must be set');
   entry = await readDesktopEntry(desktopEntryPath);
@@ -102,7 +97,7 @@ test('opens its window and draws the idle screen, which asks the configured CDN 
 
   // The idle screen asks for the static-data version as soon as it is shown,
   // so the request proves the page is up and the built-in origin is the stand-in's.
-  await waitFor(async () => (await requestsSeen()).includes('/api/versions.json'), {
+  await waitFor(async () => (await standIn.requestsSeen()).includes('/api/versions.json'), {
     timeout: 60000,
     message: 'the version request from the idle screen',
   });

@@ -11,41 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 preset=package-loopback
-build=build/$preset
+package=quillmere
+test_name="package test"
 app_id=app.quillmere.Quillmere
 icon_sizes=(16 24 32 48 64 256)
-lock=/tmp/quillmere-e2e.lock # the stand-in's fixed port, and dpkg, are one user at a time
+source tests/package/common.sh
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-work=$(mktemp -d)
-installed=""
-install=""
-if [ "${CI:-}" = true ] || [ "${QUILLMERE_PACKAGE_TEST_INSTALL:-}" = 1 ]; then install=yes; fi
-
-fail() {
-  echo "package test: $*" >&2
-  exit 1
-}
-
-cleanup() {
-  if [ -n "$installed" ]; then $sudo dpkg --purge quillmere >/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-package_status() {
-  dpkg-query -W -f='${Status}' quillmere 2>/dev/null || true
-}
-
-echo "== building the package"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
-rm -f "$build"/quillmere_*.deb
-cpack --preset "$preset" >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/quillmere_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "cpack wrote no $deb"
+build_package
 
 echo "== checking the package's control data"
 [ "$(dpkg-deb -f "$deb" Package)" = quillmere ] || fail "wrong package name"
@@ -101,8 +73,7 @@ expected=(
 for size in "${icon_sizes[@]}"; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 
-exec 9>>"$lock"
-flock -w 1800 9 || fail "waited 30 minutes for $lock"
+take_lock
 
 if [ -n "$install" ] && [ -n "$(package_status)" ]; then
   echo "quillmere is already installed here ($(package_status)): leaving it alone, checking the extracted tree"
@@ -145,19 +116,7 @@ QUILLMERE_APP="$root/usr/bin/quillmere" QUILLMERE_DESKTOP_ENTRY="$desktop" QUILL
   xvfb-run -a -s "-screen 0 1400x1000x24" tools/node --test tests/package/installed-app.test.mjs 9>&-
 
 if [ -n "$install" ]; then
-  echo "== purging"
-  $sudo dpkg --purge quillmere >/dev/null
-  installed=""
-  [ -z "$(package_status)" ] || fail "dpkg still knows quillmere: $(package_status)"
-  while read -r path; do
-    if [ -d "$path" ]; then
-      # A folder may stay if something else still needs it.
-      [ -n "$(ls -A "$path")" ] || dpkg-query -S "$path" >/dev/null 2>&1 || fail "left behind the empty folder $path"
-    elif [ -e "$path" ] || [ -L "$path" ]; then
-      fail "left behind $path"
-    fi
-  done <"$work/listed"
-  if ls /var/lib/dpkg/info/quillmere.* >/dev/null 2>&1; then fail "left behind dpkg's records of quillmere"; fi
+  purge_and_check "$work/listed"
 fi
 
 flock -u 9

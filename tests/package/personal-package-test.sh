@@ -15,41 +15,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 preset=personal
-build=build/$preset
 package=quillmere-personal
-lock=/tmp/quillmere-e2e.lock # dpkg, and Xvfb displays, are one user at a time
+test_name="personal package test"
+source tests/package/common.sh
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-work=$(mktemp -d)
-installed=""
-install=""
-if [ "${CI:-}" = true ] || [ "${QUILLMERE_PACKAGE_TEST_INSTALL:-}" = 1 ]; then install=yes; fi
-
-fail() {
-  echo "personal package test: $*" >&2
-  exit 1
-}
-
-cleanup() {
-  if [ -n "$installed" ]; then $sudo dpkg --purge "$package" >/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-package_status() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true
-}
-
-echo "== building the package"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
-cmake --build "$build" --target quillmere-riot-standin -j "$(nproc)"
-rm -f "$build/${package}"_*.deb
-cpack --preset "$preset" >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/${package}_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "cpack wrote no $deb"
+build_package quillmere-riot-standin
 
 echo "== checking the package"
 [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "wrong package name"
@@ -69,8 +39,7 @@ grep -qx 'ListenStream=%t/quillmere/service.sock' "$tree/$units/quillmere-servic
 tests/package/verify-user-units.sh "$tree/usr/bin/quillmere-service" "$tree/$units/quillmere-service.socket" \
   "$tree/$units/quillmere-service.service"
 
-exec 9>>"$lock"
-flock -w 1800 9 || fail "waited 30 minutes for $lock"
+take_lock
 
 root=$tree
 if [ -n "$install" ]; then
@@ -91,23 +60,12 @@ home="$work/home"
 mkdir -p "$home"
 [ -z "${QUILLMERE_SHOTS:-}" ] || mkdir -p "$QUILLMERE_SHOTS"
 QUILLMERE_ROOT="$root" QUILLMERE_HOME="$home" QUILLMERE_RIOT_STANDIN="$PWD/$build/service/quillmere-riot-standin" \
-  xvfb-run -a -s "-screen 0 1400x1000x24" node --test tests/package/personal-app.test.mjs 9>&-
+  xvfb-run -a -s "-screen 0 1400x1000x24" tools/node --test tests/package/personal-app.test.mjs 9>&-
 [ "$(stat -c %a "$home/.config/quillmere/riot.key")" = 600 ] || fail "the key file is not the player's alone"
 [ -f "$home/.local/share/quillmere/quillmere.db" ] || fail "the service kept no database in the player's data folder"
 
 if [ -n "$installed" ]; then
-  echo "== purging"
-  $sudo dpkg --purge "$package" >/dev/null
-  installed=""
-  [ -z "$(package_status "$package")" ] || fail "dpkg still knows $package: $(package_status "$package")"
-  while read -r path; do
-    if [ -d "$path" ]; then
-      [ -n "$(ls -A "$path")" ] || dpkg-query -S "$path" >/dev/null 2>&1 || fail "left behind the empty folder $path"
-    elif [ -e "$path" ] || [ -L "$path" ]; then
-      fail "left behind $path"
-    fi
-  done <"$work/listed"
-  if ls "/var/lib/dpkg/info/$package".* >/dev/null 2>&1; then fail "left behind dpkg's records of $package"; fi
+  purge_and_check "$work/listed"
   [ -f "$home/.config/quillmere/riot.key" ] && [ -f "$home/.local/share/quillmere/quillmere.db" ] ||
     fail "purging took the player's own key or data"
 fi
