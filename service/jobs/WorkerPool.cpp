@@ -96,7 +96,8 @@ void WorkerPool::runJob(const Job& job, std::stop_token stop, const std::string&
       clock_.sleepUntil(clock_.now() + settings_.leaseMs / 3, beating);
       if (beating.stop_requested()) return;
       try {
-        if (!store_.renewLease(job.id, name, clock_.now() + settings_.leaseMs)) {
+        const TimeMs now = clock_.now();
+        if (!store_.renewLease(job.id, name, now, now + settings_.leaseMs)) {
           logLine(describe(job) + " lost its lease", LogLevel::warning);
           jobStop.request_stop();
           return;

@@ -25,7 +25,7 @@ std::optional<TimeMs> RateLimiter::acquire(std::string_view host, std::string_vi
   while (!stop.stop_requested()) {
     const TimeMs now = clock_.now();
     const BudgetAnswer answer = store_.takeRiotBudget(buckets, now);
-    if (answer.granted) return now;
+    if (answer.granted) return answer.countedAt;
     clock_.sleepUntil(answer.retryAt, stop);
   }
   return std::nullopt;
@@ -59,7 +59,8 @@ bool RateLimiter::observe(std::string_view host, std::string_view method, const 
   if (!waitMs) return false; // a shared service limit: the caller backs off
   const auto type = answer.header("x-rate-limit-type");
   const std::string bucket = type == "method" ? methodBucket(host, method) : appBucket(host);
-  store_.pauseRiotBucket(bucket, clock_.now() + *waitMs);
+  const TimeMs now = clock_.now();
+  store_.pauseRiotBucket(bucket, now, now + *waitMs);
   return true;
 }
 

@@ -25,11 +25,13 @@ struct BudgetBucket {
   std::vector<RateWindow> windows;
 };
 
-// Either the call was counted in every bucket, or nothing was counted and
-// the caller may try again at `retryAt`.
+// Either the call was counted in every bucket, at `countedAt` on the
+// store's clock (what riotCallAnswered takes back), or nothing was counted
+// and the caller may try again at `retryAt` on its own clock.
 struct BudgetAnswer {
   bool granted = false;
   TimeMs retryAt = 0;
+  TimeMs countedAt = 0;
 };
 
 // How much longer than the announced window a call is counted: calls count

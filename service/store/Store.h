@@ -36,6 +36,11 @@ struct PurgeBefore {
   TimeMs budgetBefore = 0;
 };
 
+// Times are the caller's clock, `now` the caller's present. A store shared
+// by several instances may keep leases and the budget on a clock of its own
+// (the database's), moving the caller's times onto it by their distance
+// from `now`, so that an instance whose clock is off cannot take a live
+// lease or overspend the budget.
 class Store {
 public:
   virtual ~Store() = default;
@@ -55,7 +60,8 @@ public:
   [[nodiscard]] virtual std::optional<Job> claimJob(std::string_view worker, TimeMs now,
                                                     TimeMs leaseUntil) = 0;
   // Extends the lease; false when the job is no longer this worker's.
-  [[nodiscard]] virtual bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) = 0;
+  [[nodiscard]] virtual bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs now,
+                                        TimeMs leaseUntil) = 0;
   // Ends a job this worker holds as done or failed; false when it no longer
   // holds it.
   virtual bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome,
@@ -111,7 +117,8 @@ public:
   // paused; otherwise counts nothing and says when to try again. A bucket
   // is measured by the limits remembered for it, else by the windows given.
   [[nodiscard]] virtual BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) = 0;
-  // The call counted at `takenAt` was answered at `answeredAt`. Riot saw it
+  // The call counted at `takenAt` (the answer's countedAt) was answered at
+  // `answeredAt`. Riot saw it
   // somewhere in between, so from now on it counts from the later instant:
   // a call that waited long for the budget's lock or travelled slowly can
   // then never let the next ones in early.
@@ -122,7 +129,7 @@ public:
   // Every bucket with remembered limits or a pause, as full as it is at `now`.
   [[nodiscard]] virtual std::vector<BucketUsage> riotBudgetUsage(TimeMs now) = 0;
   // Riot said to wait (Retry-After): no call from this bucket before `until`.
-  virtual void pauseRiotBucket(std::string_view bucket, TimeMs until) = 0;
+  virtual void pauseRiotBucket(std::string_view bucket, TimeMs now, TimeMs until) = 0;
 
   // Deletes what nothing needs any more: jobs ended before `jobsBefore`,
   // Riot IDs found unknown before `unknownBefore`, matches stored before

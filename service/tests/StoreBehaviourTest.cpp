@@ -148,14 +148,14 @@ TYPED_TEST(StoreBehaviour, AnExpiredLeaseHandsTheJobToAnotherWorker) {
   const auto id = store.enqueueJob(kLookup, 1000).jobId;
   ASSERT_TRUE(store.claimJob("crashed", 1000, 5000));
   EXPECT_FALSE(store.claimJob("w2", 4999, 35000)) << "the lease still holds";
-  EXPECT_TRUE(store.renewLease(id, "crashed", 6000));
+  EXPECT_TRUE(store.renewLease(id, "crashed", 5000, 6000));
   EXPECT_FALSE(store.claimJob("w2", 5500, 35000));
 
   const auto taken = store.claimJob("w2", 6001, 36000);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->id, id);
   EXPECT_EQ(taken->attempts, 2);
-  EXPECT_FALSE(store.renewLease(id, "crashed", 9000)) << "the old worker has lost it";
+  EXPECT_FALSE(store.renewLease(id, "crashed", 6500, 9000)) << "the old worker has lost it";
   EXPECT_FALSE(store.finishJob(id, "crashed", JobState::done, "", 7000));
   EXPECT_TRUE(store.finishJob(id, "w2", JobState::done, "", 7000));
 }
@@ -414,7 +414,7 @@ TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {
   EXPECT_EQ(methodFull.retryAt, 11000 + kWindowMarginMs);
 
   const std::vector<BudgetBucket> kr{{"kr", {{100, 1}}}};
-  this->connection->pauseRiotBucket("kr", 9000);
+  this->connection->pauseRiotBucket("kr", 1000, 9000);
   const auto paused = other->takeRiotBudget(kr, 5000);
   EXPECT_FALSE(paused.granted);
   EXPECT_EQ(paused.retryAt, 9000);
@@ -441,7 +441,7 @@ TYPED_TEST(StoreBehaviour, AnnouncedLimitsBindEveryInstance) {
   // The other instance has not heard the announcement: the store has.
   EXPECT_FALSE(other->takeRiotBudget(unlimited, 1000).granted);
 
-  this->connection->pauseRiotBucket("kr", 9000);
+  this->connection->pauseRiotBucket("kr", 1000, 9000);
   const std::vector<BucketUsage> expected{{"euw1 match", {{2, 10}}, {2}, 0}, {"kr", {}, {}, 9000}};
   EXPECT_EQ(other->riotBudgetUsage(1300), expected);
   EXPECT_EQ(other->riotBudgetUsage(12000)[0].used, std::vector<int>{0}) << "the calls left the window";

@@ -68,6 +68,8 @@ void prepareStatements(pqxx::connection& connection) {
           ") AS l ON true ORDER BY l.game_start_ms DESC, l.match_id COLLATE \"C\" DESC");
   connection.prepare(statement::kMatchLines, lineQuery("WHERE match_id = $1 ORDER BY position, puuid"));
   connection.prepare(statement::kFirstGame, "SELECT game_start_ms FROM first_games WHERE puuid = $1");
+  connection.prepare(statement::kDatabaseNow,
+                     "SELECT (extract(epoch FROM clock_timestamp()) * 1000)::bigint");
 }
 
 std::string textArray(std::span<const std::string> items) {

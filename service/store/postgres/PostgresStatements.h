@@ -24,6 +24,9 @@ inline constexpr const char* kRecentMatches = "recent_matches";     // puuid, li
 inline constexpr const char* kMatchesBefore = "matches_before";     // puuid, match id, limit
 inline constexpr const char* kMatchLines = "match_lines";           // match id
 inline constexpr const char* kFirstGame = "first_game";             // puuid
+// The database's clock in milliseconds since the epoch (not the
+// transaction's start: a budget transaction may wait for its lock).
+inline constexpr const char* kDatabaseNow = "database_now";
 } // namespace statement
 
 // The columns of one match line, in the order every line query returns them.

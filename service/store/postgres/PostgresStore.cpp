@@ -186,9 +186,15 @@ template <typename Read> auto PostgresStore::reading(Read read) {
   return std::move(*result);
 }
 
+PostgresStore::Clocks PostgresStore::clocks(pqxx::work& transaction, TimeMs callerNow) const {
+  if (time_ == TimeSource::caller) return {callerNow, callerNow};
+  return {callerNow, transaction.exec_prepared(statement::kDatabaseNow)[0][0].as<TimeMs>()};
+}
+
 PostgresStore::PostgresStore(const std::string& conninfo, std::size_t connections,
-                             postgres::ConnectionLimits limits)
-    : connections_(conninfo, connections, limits, postgres::prepareStatements), health_(conninfo, 1, limits) {
+                             postgres::ConnectionLimits limits, TimeSource time)
+    : time_(time), connections_(conninfo, connections, limits, postgres::prepareStatements),
+      health_(conninfo, 1, limits) {
   connections_.run([](pqxx::connection& connection) { (void)postgres::migrate(connection); });
 }
 
@@ -218,20 +224,21 @@ Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now, int ma
 
 std::optional<Job> PostgresStore::claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) {
   return inTransaction([&](pqxx::work& transaction) {
+    const Clocks at = clocks(transaction, now);
     return firstJob(transaction.exec_params(
         "UPDATE jobs SET status = 'running', lease_owner = $1, lease_until_ms = $2, attempts = attempts + 1, "
         "updated_at_ms = $3 WHERE id = (" +
-            dollars(kNextJob, 3) + " FOR UPDATE SKIP LOCKED) RETURNING " + std::string(kJobColumns),
-        text(worker), leaseUntil, now));
+            dollars(kNextJob, 4) + " FOR UPDATE SKIP LOCKED) RETURNING " + std::string(kJobColumns),
+        text(worker), at.onDatabase(leaseUntil), now, at.database));
   });
 }
 
-bool PostgresStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) {
+bool PostgresStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs now, TimeMs leaseUntil) {
   return inTransaction([&](pqxx::work& transaction) {
     return transaction
                .exec_params("UPDATE jobs SET lease_until_ms = $1 WHERE id = $2 AND lease_owner = $3 AND "
                             "status = 'running'",
-                            leaseUntil, jobId, text(worker))
+                            clocks(transaction, now).onDatabase(leaseUntil), jobId, text(worker))
                .affected_rows() > 0;
   });
 }
@@ -429,7 +436,9 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
   for (const auto& bucket : buckets) ordered.push_back(&bucket);
   std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->key < b->key; });
   return inTransaction([&](pqxx::work& transaction) {
-    TimeMs retryAt = now;
+    const Clocks at = clocks(transaction, now);
+    const TimeMs dbNow = at.database;
+    TimeMs retryAt = dbNow;
     for (const BudgetBucket* given : ordered) {
       transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere riot budget'), hashtext($1))",
                               given->key);
@@ -441,27 +450,28 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
       // count once Riot announces them.
       if (!bucket.windows.empty())
         transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket.key,
-                                now - longestWindowMs(std::span(&bucket, 1)));
+                                dbNow - longestWindowMs(std::span(&bucket, 1)));
       const auto pause =
           transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket.key);
       if (!pause.empty()) retryAt = std::max(retryAt, pause[0][0].as<TimeMs>());
-      retryAt = std::max(retryAt, earliestCall(callsIn(transaction, bucket.key), bucket.windows, now));
+      retryAt = std::max(retryAt, earliestCall(callsIn(transaction, bucket.key), bucket.windows, dbNow));
     }
-    if (retryAt > now) return BudgetAnswer{false, retryAt};
+    if (retryAt > dbNow) return BudgetAnswer{false, at.onCaller(retryAt), 0};
     for (const BudgetBucket* bucket : ordered)
-      transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, now);
-    return BudgetAnswer{true, now};
+      transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, dbNow);
+    return BudgetAnswer{true, now, dbNow};
   });
 }
 
 void PostgresStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt,
                                      TimeMs answeredAt) {
   inTransaction([&](pqxx::work& transaction) {
+    const TimeMs answered = clocks(transaction, answeredAt).database;
     for (const BudgetBucket& bucket : buckets)
       transaction.exec_params(
           "UPDATE riot_calls SET at_ms = $1 WHERE ctid = (SELECT ctid FROM riot_calls WHERE "
           "bucket = $2 AND at_ms = $3 LIMIT 1 FOR UPDATE SKIP LOCKED)",
-          std::max(answeredAt, takenAt), bucket.key, takenAt);
+          std::max(answered, takenAt), bucket.key, takenAt);
   });
 }
 
@@ -474,8 +484,10 @@ void PostgresStore::rememberRiotLimits(std::string_view bucket, std::span<const 
   });
 }
 
-std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs now) {
+std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs callerNow) {
   return inTransaction([&](pqxx::work& transaction) {
+    const Clocks at = clocks(transaction, callerNow);
+    const TimeMs now = at.database;
     std::vector<BucketUsage> usage;
     for (const auto& row : transaction.exec_params(
              "SELECT b.bucket, coalesce(l.windows, ''), coalesce(p.until_ms, 0) FROM (SELECT bucket FROM "
@@ -484,8 +496,11 @@ std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs now) {
              "l ON l.bucket = b.bucket LEFT JOIN riot_pauses AS p ON p.bucket = b.bucket AND p.until_ms > $1 "
              "ORDER BY b.bucket",
              now)) {
-      BucketUsage bucket{
-          row[0].as<std::string>(), splitWindows(row[1].as<std::string>()), {}, row[2].as<TimeMs>()};
+      const TimeMs pausedUntil = row[2].as<TimeMs>();
+      BucketUsage bucket{row[0].as<std::string>(),
+                         splitWindows(row[1].as<std::string>()),
+                         {},
+                         pausedUntil > 0 ? at.onCaller(pausedUntil) : 0};
       bucket.used = callsInWindows(callsIn(transaction, bucket.key), bucket.windows, now);
       usage.push_back(std::move(bucket));
     }
@@ -493,12 +508,12 @@ std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs now) {
   });
 }
 
-void PostgresStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
+void PostgresStore::pauseRiotBucket(std::string_view bucket, TimeMs now, TimeMs until) {
   inTransaction([&](pqxx::work& transaction) {
     transaction.exec_params(
         "INSERT INTO riot_pauses (bucket, until_ms) VALUES ($1, $2) ON CONFLICT (bucket) DO "
         "UPDATE SET until_ms = greatest(riot_pauses.until_ms, excluded.until_ms)",
-        text(bucket), until);
+        text(bucket), clocks(transaction, now).onDatabase(until));
   });
 }
 

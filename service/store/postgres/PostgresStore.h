@@ -14,17 +14,22 @@
 
 namespace quillmere::service {
 
+// Whose clock leases and Riot's budget run on: the database's, shared by
+// every instance; the caller's only where tests play time forward.
+enum class TimeSource { database, caller };
+
 class PostgresStore final : public Store {
 public:
   // Connects with a libpq connection string or URI, migrates the schema;
   // keeps up to `connections` connections open, and one more of its own for
   // health checks, so that they answer while the pool is busy or stuck.
   explicit PostgresStore(const std::string& conninfo, std::size_t connections = 8,
-                         postgres::ConnectionLimits limits = {});
+                         postgres::ConnectionLimits limits = {}, TimeSource time = TimeSource::database);
 
   [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) override;
   [[nodiscard]] std::optional<Job> claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) override;
-  [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) override;
+  [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs now,
+                                TimeMs leaseUntil) override;
   bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome, std::string_view error,
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
@@ -50,7 +55,7 @@ public:
   [[nodiscard]] std::optional<TimeMs> firstGame(std::string_view puuid) override;
 
   [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
-  void pauseRiotBucket(std::string_view bucket, TimeMs until) override;
+  void pauseRiotBucket(std::string_view bucket, TimeMs now, TimeMs until) override;
   void riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) override;
   void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) override;
   [[nodiscard]] std::vector<BucketUsage> riotBudgetUsage(TimeMs now) override;
@@ -66,6 +71,16 @@ private:
   // explicit transaction: one round trip.
   template <typename Read> auto reading(Read read);
 
+  // The caller's present and the database's, read together.
+  struct Clocks {
+    TimeMs caller = 0;
+    TimeMs database = 0;
+    [[nodiscard]] TimeMs onDatabase(TimeMs callerTime) const { return callerTime - caller + database; }
+    [[nodiscard]] TimeMs onCaller(TimeMs databaseTime) const { return databaseTime - database + caller; }
+  };
+  [[nodiscard]] Clocks clocks(pqxx::work& transaction, TimeMs callerNow) const;
+
+  TimeSource time_;
   postgres::Connections connections_;
   postgres::Connections health_;
 };

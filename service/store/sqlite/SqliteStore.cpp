@@ -164,7 +164,7 @@ std::optional<Job> SqliteStore::claimJob(std::string_view worker, TimeMs now, Ti
   return job;
 }
 
-bool SqliteStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) {
+bool SqliteStore::renewLease(std::int64_t jobId, std::string_view worker, TimeMs /*now*/, TimeMs leaseUntil) {
   const std::scoped_lock lock(mutex_);
   db_.prepare("UPDATE jobs SET lease_until_ms = ? WHERE id = ? AND lease_owner = ? AND status = 'running'")
       .bind(leaseUntil)
@@ -466,7 +466,7 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
   for (const BudgetBucket& bucket : buckets)
     db_.prepare("INSERT INTO riot_calls (bucket, at_ms) VALUES (?, ?)").bind(bucket.key).bind(now).run();
   transaction.commit();
-  return {true, now};
+  return {true, now, now};
 }
 
 void SqliteStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) {
@@ -510,7 +510,7 @@ std::vector<BucketUsage> SqliteStore::riotBudgetUsage(TimeMs now) {
   return usage;
 }
 
-void SqliteStore::pauseRiotBucket(std::string_view bucket, TimeMs until) {
+void SqliteStore::pauseRiotBucket(std::string_view bucket, TimeMs /*now*/, TimeMs until) {
   const std::scoped_lock lock(mutex_);
   db_.prepare("INSERT INTO riot_pauses (bucket, until_ms) VALUES (?, ?) ON CONFLICT (bucket) DO UPDATE SET "
               "until_ms = max(until_ms, excluded.until_ms)")

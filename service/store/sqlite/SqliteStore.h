@@ -17,7 +17,8 @@ public:
 
   [[nodiscard]] Enqueued enqueueJob(const JobRequest& request, TimeMs now, int maxQueued) override;
   [[nodiscard]] std::optional<Job> claimJob(std::string_view worker, TimeMs now, TimeMs leaseUntil) override;
-  [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs leaseUntil) override;
+  [[nodiscard]] bool renewLease(std::int64_t jobId, std::string_view worker, TimeMs now,
+                                TimeMs leaseUntil) override;
   bool finishJob(std::int64_t jobId, std::string_view worker, JobState outcome, std::string_view error,
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
@@ -43,7 +44,7 @@ public:
   [[nodiscard]] std::optional<TimeMs> firstGame(std::string_view puuid) override;
 
   [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
-  void pauseRiotBucket(std::string_view bucket, TimeMs until) override;
+  void pauseRiotBucket(std::string_view bucket, TimeMs now, TimeMs until) override;
   void riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) override;
   void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) override;
   [[nodiscard]] std::vector<BucketUsage> riotBudgetUsage(TimeMs now) override;

@@ -63,7 +63,11 @@ public:
   [[nodiscard]] const std::string& uri() const { return uri_; }
   // What the service's database setting says for this database.
   [[nodiscard]] const std::string& location() const { return uri_; }
-  [[nodiscard]] std::unique_ptr<Store> open() const { return std::make_unique<PostgresStore>(uri_); }
+  // Leases and the budget on the times the tests give, as on SQLite, so
+  // that the behaviour suites can play time forward.
+  [[nodiscard]] std::unique_ptr<Store> open() const {
+    return std::make_unique<PostgresStore>(uri_, 8, postgres::ConnectionLimits{}, TimeSource::caller);
+  }
 
 private:
   void admin(const std::string& sql) const {
