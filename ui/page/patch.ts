@@ -14,8 +14,6 @@ export interface ChangeHooks {
   attributeChanged(element: Element, name: string, value: string | null): void;
 }
 
-const SVG_NAMESPACE = 'http://www.w3.org/2000/svg';
-
 function nodeAt(root: Node, path: Path): Node | null {
   let node: Node | null = root;
   for (const index of path) {
@@ -31,36 +29,29 @@ function fits(node: Node, change: Change): boolean {
   return change[0] !== 'c' || node.childNodes.length === change[3];
 }
 
-// New nodes are parsed inert (a template's content loads no image) and in their parent's
-// namespace, so a shape inside an SVG stays an SVG shape.
-function parse(markup: string, parent: Element): Node {
-  const template = document.createElement('template');
-  const inSvg = parent.namespaceURI === SVG_NAMESPACE;
-  template.innerHTML = inSvg ? `<svg>${markup}</svg>` : markup;
-  const holder = inSvg ? template.content.firstChild : template.content;
-  const node = holder?.firstChild;
-  if (!node) throw new Error('quillmere: a change carried no node');
-  return node;
-}
-
+// Each run of new children is parsed where it goes, in the live document with the parent as its
+// context, as innerHTML would: a shape inside an SVG stays an SVG shape, and no node is moved in
+// from another document afterwards.
 function replaceChildren(parent: Element, entries: (number | string)[]): void {
   const before = Array.from(parent.childNodes);
-  const kept = new Set<Node>();
-  const wanted = entries.map((entry) => {
-    if (typeof entry === 'number') {
-      kept.add(before[entry]);
-      return before[entry];
-    }
-    return parse(entry, parent);
+  const kept = new Set(entries.filter((entry): entry is number => typeof entry === 'number'));
+  before.forEach((node, index) => {
+    if (!kept.has(index)) parent.removeChild(node);
   });
-  for (const node of before) if (!kept.has(node)) parent.removeChild(node);
   // The kept nodes are in their order already: only new ones go in between, so no kept node is
   // moved (a move would restart its animations).
-  let next: ChildNode | null = parent.firstChild;
-  for (const node of wanted) {
-    if (node === next) next = next.nextSibling;
-    else parent.insertBefore(node, next);
+  const range = document.createRange();
+  range.selectNodeContents(parent);
+  let run = '';
+  const insertRun = (next: ChildNode | null) => {
+    if (run) parent.insertBefore(range.createContextualFragment(run), next);
+    run = '';
+  };
+  for (const entry of entries) {
+    if (typeof entry === 'number') insertRun(before[entry]);
+    else run += entry;
   }
+  insertRun(null);
 }
 
 // False, with nothing changed, when a change does not fit the document.
