@@ -72,8 +72,12 @@ FetchOutcome PlayerFetch::run(const Job& job, std::stop_token stop) {
     return FetchOutcome::unknownPlayer;
   }
 
-  if (request.kind == JobKind::lookup && leftToOtherJob(job, account->puuid, stop))
-    return FetchOutcome::stored;
+  if (request.kind == JobKind::lookup) {
+    // Riot may accept a spelling the store's key does not meet: the next
+    // lookup typed the same way then finds the player without a job.
+    store_.rememberRiotId(request.region, request.riotId, account->riotId, account->puuid);
+    if (leftToOtherJob(job, account->puuid, stop)) return FetchOutcome::stored;
+  }
 
   PlayerSnapshot snapshot{account->puuid,          request.region,
                           account->riotId,         summoner->profileIconId,

@@ -141,6 +141,12 @@ void RiotStandIn::putAccount(const json& account) {
   accountsByPuuid_[account.value("puuid", "")] = account;
 }
 
+void RiotStandIn::alsoFindAccount(const std::string& gameName, const std::string& tagLine,
+                                  const std::string& puuid) {
+  const std::scoped_lock lock(mutex_);
+  accountsByRiotId_[lower(gameName) + "#" + lower(tagLine)] = accountsByPuuid_.at(puuid);
+}
+
 void RiotStandIn::putSummoner(const std::string& platform, const json& summoner) {
   const std::scoped_lock lock(mutex_);
   summoners_[platform + " " + summoner.value("puuid", "")] = summoner;

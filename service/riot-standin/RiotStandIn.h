@@ -64,6 +64,8 @@ public:
 
   // The world. Accounts answer on every account host; the rest on the host given.
   void putAccount(const nlohmann::json& account);
+  // Riot finds the account put for `puuid` by this spelling too.
+  void alsoFindAccount(const std::string& gameName, const std::string& tagLine, const std::string& puuid);
   void putSummoner(const std::string& platform, const nlohmann::json& summoner);
   void putLeagueEntries(const std::string& platform, const std::string& puuid, const nlohmann::json& entries);
   // Newest first, as Riot lists them.

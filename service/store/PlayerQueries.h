@@ -17,6 +17,17 @@ inline constexpr std::string_view kSavePlayerRow =
     "excluded.summoner_level, last_fetched_ms = excluded.last_fetched_ms, read_at_ms = excluded.read_at_ms "
     "WHERE excluded.read_at_ms >= players.read_at_ms RETURNING puuid";
 
+// The player a spelling of a Riot ID found before, while the player still
+// has the Riot ID it had then. Binds: region, Riot ID key.
+inline constexpr std::string_view kAliasedPuuid =
+    "SELECT a.puuid FROM riot_id_aliases AS a JOIN players AS p ON p.puuid = a.puuid AND p.riot_key = "
+    "a.player_key WHERE a.region = ? AND a.riot_key = ?";
+
+// Binds: region, Riot ID key as typed, puuid, the player's Riot ID key.
+inline constexpr std::string_view kRememberRiotId =
+    "INSERT INTO riot_id_aliases (region, riot_key, puuid, player_key) VALUES (?, ?, ?, ?) ON CONFLICT "
+    "(region, riot_key) DO UPDATE SET puuid = excluded.puuid, player_key = excluded.player_key";
+
 // How many LP samples an answer carries per queue: the newest ones. A point
 // is added only when the standing moves, so this is months of play even
 // for someone who plays daily; older points stay stored.

@@ -88,6 +88,11 @@ public:
   // as they are now, a new LP sample for each tracked standing that differs
   // from its last sample, and `fetchedAt` as the last fetch.
   virtual void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) = 0;
+  // A lookup typed as `typed` found the player `puuid`, whose Riot ID is
+  // `current`: later lookups of that spelling find the player while it
+  // keeps that Riot ID, without asking Riot.
+  virtual void rememberRiotId(std::string_view region, const RiotId& typed, const RiotId& current,
+                              std::string_view puuid) = 0;
   // Riot knows no such player in the region (at `checkedAt`).
   virtual void markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) = 0;
   [[nodiscard]] virtual bool knownUnknown(std::string_view region, const RiotId& id, TimeMs since) = 0;

@@ -132,6 +132,17 @@ TYPED_TEST(ServiceFlow, ARiotIdTypedInAnotherNormalisationFormFindsTheStoredPlay
   EXPECT_EQ(this->riot.calls().size(), asked) << "found without a new fetch";
 }
 
+TYPED_TEST(ServiceFlow, ASpellingRiotAcceptedFindsThePlayerAgainWithoutAJob) {
+  this->riot.alsoFindAccount("Vorin_", "EUW", kVorin.puuid); // a spelling the store's key does not meet
+  auto service = this->start();
+  ASSERT_EQ(this->lookUp(*service, "/v1/players/euw1/Vorin_/EUW").status, 200);
+  const auto asked = this->riot.calls().size();
+  const Reply again = service->client().get("/v1/players/euw1/Vorin_/EUW");
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body["gameName"], "Vorin");
+  EXPECT_EQ(this->riot.calls().size(), asked) << "found without a new fetch";
+}
+
 TYPED_TEST(ServiceFlow, PlayersRiotDoesNotKnowAreNotFound) {
   auto service = this->start();
   // An account that has never played in Korea.

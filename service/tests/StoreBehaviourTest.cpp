@@ -291,6 +291,25 @@ TYPED_TEST(StoreBehaviour, RiotIdsMatchInEveryNormalisationForm) {
   EXPECT_EQ(store.enqueueJob(JobRequest::lookup("kr", {"Zoe\u0308", "KR1"}), 2001).jobId, composed.jobId);
 }
 
+TYPED_TEST(StoreBehaviour, ASpellingThatFoundAPlayerFindsItWhileItKeepsItsRiotId) {
+  auto& store = *this->connection;
+  store.savePlayer(snapshot(), 1000);
+  const RiotId typed{"Vorin ", "EUW"}; // Riot found it; the store's key does not meet it
+  EXPECT_FALSE(store.findPlayer("euw1", typed));
+  store.rememberRiotId("euw1", typed, {"Vorin", "EUW"}, "puuid-1");
+  const auto found = store.findPlayer("euw1", typed);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->puuid, "puuid-1");
+  EXPECT_EQ(found->riotId.gameName, "Vorin");
+  EXPECT_FALSE(store.findPlayer("kr", typed)) << "regions are apart";
+
+  auto renamed = snapshot();
+  renamed.riotId = {"Renamed", "EUW"};
+  store.savePlayer(renamed, 2000);
+  EXPECT_FALSE(store.findPlayer("euw1", typed)) << "the spelling was one of its old Riot ID";
+  EXPECT_TRUE(store.findPlayer("euw1", {"Renamed", "EUW"}));
+}
+
 TYPED_TEST(StoreBehaviour, AnAnswerCarriesTheNewestPartOfALongHistory) {
   auto& store = *this->connection;
   const int saves = kHistoryInAnswer + 5;

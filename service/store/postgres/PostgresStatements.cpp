@@ -39,8 +39,12 @@ std::string lineQuery(const std::string& rest) {
 } // namespace
 
 void prepareStatements(pqxx::connection& connection) {
-  connection.prepare(statement::kPlayerByRiotId,
-                     playerRows("region = $1 AND riot_key = $2 ORDER BY last_fetched_ms DESC LIMIT 1"));
+  // By its Riot ID, else by a spelling that found it before.
+  connection.prepare(
+      statement::kPlayerByRiotId,
+      playerRows("puuid = coalesce((SELECT puuid FROM players WHERE region = $1 AND riot_key = $2 "
+                 "ORDER BY last_fetched_ms DESC LIMIT 1), (" +
+                 dollars(kAliasedPuuid) + "))"));
   connection.prepare(statement::kPlayerByPuuid, playerRows("puuid = $1"));
   connection.prepare(statement::kPlayerRegion, "SELECT region FROM players WHERE puuid = $1");
   connection.prepare(statement::kKnownUnknown,

@@ -343,6 +343,16 @@ void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt)
   });
 }
 
+void PostgresStore::rememberRiotId(std::string_view region, const RiotId& typed, const RiotId& current,
+                                   std::string_view puuid) {
+  const std::string key = riotIdKey(typed);
+  const std::string currentKey = riotIdKey(current);
+  if (key == currentKey) return; // found by its own Riot ID
+  inTransaction([&](pqxx::work& transaction) {
+    transaction.exec_params(dollars(kRememberRiotId), text(region), key, text(puuid), currentKey);
+  });
+}
+
 void PostgresStore::markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) {
   inTransaction([&](pqxx::work& transaction) {
     transaction.exec_params(

@@ -42,6 +42,8 @@ public:
   [[nodiscard]] std::optional<Player> findPlayerByPuuid(std::string_view puuid) override;
   [[nodiscard]] std::optional<std::string> playerRegion(std::string_view puuid) override;
   void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) override;
+  void rememberRiotId(std::string_view region, const RiotId& typed, const RiotId& current,
+                      std::string_view puuid) override;
   void markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) override;
   [[nodiscard]] bool knownUnknown(std::string_view region, const RiotId& id, TimeMs since) override;
 

@@ -258,7 +258,18 @@ std::optional<Player> SqliteStore::playerWhere(std::string_view condition, std::
 
 std::optional<Player> SqliteStore::findPlayer(std::string_view region, const RiotId& id) {
   const std::scoped_lock lock(mutex_);
-  return playerWhere("region = ? AND riot_key = ?", region, riotIdKey(id));
+  const std::string key = riotIdKey(id);
+  if (auto found = playerWhere("region = ? AND riot_key = ?", region, key)) return found;
+  return playerWhere("puuid = (" + std::string(kAliasedPuuid) + ")", region, key);
+}
+
+void SqliteStore::rememberRiotId(std::string_view region, const RiotId& typed, const RiotId& current,
+                                 std::string_view puuid) {
+  const std::string key = riotIdKey(typed);
+  const std::string currentKey = riotIdKey(current);
+  if (key == currentKey) return; // found by its own Riot ID
+  const std::scoped_lock lock(mutex_);
+  db_.prepare(std::string(kRememberRiotId)).bind(region).bind(key).bind(puuid).bind(currentKey).run();
 }
 
 std::optional<Player> SqliteStore::findPlayerByPuuid(std::string_view puuid) {
