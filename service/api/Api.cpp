@@ -4,7 +4,8 @@
 
 #include "api/PathSegments.h"
 #include "api/WireRecords.h"
-#include "model/Log.h"
+#include "log/Log.h"
+#include "model/Utf8.h"
 #include "riot/Routing.h"
 #include "store/PlayerLine.h"
 

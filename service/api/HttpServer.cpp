@@ -15,7 +15,7 @@
 #include "api/AddressLimit.h"
 #include "api/HttpSession.h"
 #include "api/ListenSockets.h"
-#include "model/Log.h"
+#include "log/Log.h"
 
 namespace quillmere::service {
 

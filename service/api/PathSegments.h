@@ -21,7 +21,4 @@ struct Target {
 // The first value of a query parameter, percent-decoded.
 [[nodiscard]] std::optional<std::string> queryValue(std::string_view query, std::string_view name);
 
-[[nodiscard]] bool isValidUtf8(std::string_view text);
-[[nodiscard]] std::size_t codePoints(std::string_view utf8);
-
 } // namespace quillmere::service

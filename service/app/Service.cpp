@@ -11,7 +11,7 @@
 #include "api/ListenSockets.h"
 #include "jobs/PlayerFetch.h"
 #include "jobs/WorkerPool.h"
-#include "model/Log.h"
+#include "log/Log.h"
 #include "riot/RiotApi.h"
 #include "riot/RiotClient.h"
 #include "store/OpenStore.h"

@@ -14,7 +14,7 @@
 
 #include "app/KeyCommands.h"
 #include "app/Service.h"
-#include "model/Log.h"
+#include "log/Log.h"
 #include "store/OpenStore.h"
 
 namespace {

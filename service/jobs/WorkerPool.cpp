@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "mapping/RiotAnswers.h"
-#include "model/Log.h"
+#include "log/Log.h"
 #include "riot/RiotFailure.h"
 
 namespace quillmere::service {

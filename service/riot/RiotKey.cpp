@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/Log.h"
+#include "log/Log.h"
 
 namespace quillmere::service {
 namespace {

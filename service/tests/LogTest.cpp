@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/Log.h"
-#include "model/LogRepeats.h"
+#include "log/Log.h"
+#include "log/LogRepeats.h"
 #include "store/OpenStore.h"
 
 namespace quillmere::service {

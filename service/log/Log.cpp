@@ -1,4 +1,4 @@
-#include "model/Log.h"
+#include "log/Log.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/Clock.h"
-#include "model/LogRepeats.h"
+#include "log/LogRepeats.h"
 
 namespace quillmere::service {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/LogRepeats.h"
+#include "log/LogRepeats.h"
 
 namespace quillmere::service {
 
