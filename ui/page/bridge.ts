@@ -211,14 +211,21 @@ function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
   };
 
   const patch = (changes: Change[]) => {
-    const active = document.activeElement;
-    const control = active instanceof HTMLElement && root.contains(active) ? focusedTextControl(active) : null;
-    const typed = control ? { value: control.value, caret: readCaret(control) } : null;
-    if (!applyChanges(root, changes, { attributeChanged: syncProperty })) return false;
-    if (control && typed && control.value !== typed.value) {
+    // The field the user is typing in, read only when a change would give it another value:
+    // reading a caret makes the engine lay the page out first. Native mostly draws what was typed.
+    let typed: { control: TextControl; value: string; caret: Caret } | null = null;
+    const attributeChanging = (element: Element, name: string, value: string | null) => {
+      const control = name === 'value' && element instanceof HTMLElement ? focusedTextControl(element) : null;
+      if (control && !typed && control.value !== value) {
+        typed = { control, value: control.value, caret: readCaret(control) };
+      }
+    };
+    if (!applyChanges(root, changes, { attributeChanging, attributeChanged: syncProperty })) return false;
+    const kept = typed as { control: TextControl; value: string; caret: Caret } | null;
+    if (kept && kept.control.value !== kept.value) {
       // The user is typing here: keep what they typed, and where.
-      control.value = typed.value;
-      restoreCaret(control, typed.caret);
+      kept.control.value = kept.value;
+      restoreCaret(kept.control, kept.caret);
     }
     focusReturn.restore();
     return true;

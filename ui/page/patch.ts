@@ -10,7 +10,9 @@ export type Change =
   | ['c', Path, string, number, (number | string)[]];
 
 export interface ChangeHooks {
-  // After an attribute of the element changed: what the attribute alone does not carry over.
+  // Before an attribute of the element changes.
+  attributeChanging(element: Element, name: string, value: string | null): void;
+  // After it changed: what the attribute alone does not carry over.
   attributeChanged(element: Element, name: string, value: string | null): void;
 }
 
@@ -69,6 +71,7 @@ export function applyChanges(root: HTMLElement, changes: Change[], hooks: Change
     } else if (change[0] === 'a') {
       const [, , , name, value] = change;
       const element = node as Element;
+      hooks.attributeChanging(element, name, value);
       if (value === null) element.removeAttribute(name);
       else element.setAttribute(name, value);
       hooks.attributeChanged(element, name, value);
