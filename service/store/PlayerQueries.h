@@ -28,6 +28,25 @@ inline constexpr std::string_view kRememberRiotId =
     "INSERT INTO riot_id_aliases (region, riot_key, puuid, player_key) VALUES (?, ?, ?, ?) ON CONFLICT "
     "(region, riot_key) DO UPDATE SET puuid = excluded.puuid, player_key = excluded.player_key";
 
+// Binds: puuid, position, queue, tier, division, LP, wins, losses.
+inline constexpr std::string_view kInsertStanding = "INSERT INTO standings (puuid, position, queue_type, "
+                                                    "tier, division, lp, wins, losses) VALUES (?, ?, ?, ?, "
+                                                    "?, ?, ?, ?)";
+
+// The newest sample of one queue. Binds: puuid, queue.
+inline constexpr std::string_view kLastSample =
+    "SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND queue_type = ? ORDER BY "
+    "recorded_at_ms DESC, id DESC LIMIT 1";
+
+// Binds: puuid, queue, tier, division, LP, recorded at.
+inline constexpr std::string_view kInsertSample = "INSERT INTO lp_history (puuid, queue_type, tier, "
+                                                  "division, lp, recorded_at_ms) VALUES (?, ?, ?, ?, ?, ?)";
+
+// Binds: region, Riot ID key, checked at.
+inline constexpr std::string_view kMarkUnknown =
+    "INSERT INTO unknown_riot_ids (region, riot_key, checked_at_ms) VALUES (?, ?, ?) ON CONFLICT (region, "
+    "riot_key) DO UPDATE SET checked_at_ms = excluded.checked_at_ms";
+
 // How many LP samples an answer carries per queue: the newest ones. A point
 // is added only when the standing moves, so this is months of play even
 // for someone who plays daily; older points stay stored.

@@ -1,13 +1,10 @@
 #include "store/postgres/PostgresStatements.h"
 
 #include "store/JobQueries.h"
+#include "store/MatchQueries.h"
 #include "store/PlayerQueries.h"
 
 namespace quillmere::service::postgres {
-
-const std::string kLineColumns =
-    "match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, queue_id, game_start_ms, "
-    "items, team_id, game_name, tag_line, damage_to_champions, gold_earned, position";
 
 namespace {
 
@@ -33,7 +30,7 @@ std::string playerRows(const std::string& which) {
 }
 
 std::string lineQuery(const std::string& rest) {
-  return "SELECT " + kLineColumns + " FROM match_players " + rest;
+  return "SELECT " + std::string(kLineColumns) + " FROM match_players " + rest;
 }
 
 } // namespace

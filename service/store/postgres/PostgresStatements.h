@@ -29,9 +29,6 @@ inline constexpr const char* kFirstGame = "first_game";             // puuid
 inline constexpr const char* kDatabaseNow = "database_now";
 } // namespace statement
 
-// The columns of one match line, in the order every line query returns them.
-extern const std::string kLineColumns;
-
 // Registers every statement above on a new connection (the server prepares
 // each on its first use).
 void prepareStatements(pqxx::connection& connection);

@@ -7,8 +7,10 @@
 #include <pqxx/nontransaction>
 #include <pqxx/pqxx>
 
+#include "store/BudgetQueries.h"
 #include "store/ItemList.h"
 #include "store/JobQueries.h"
+#include "store/MatchQueries.h"
 #include "store/PlayerQueries.h"
 #include "store/postgres/PostgresMigrations.h"
 #include "store/postgres/PostgresStatements.h"
@@ -21,7 +23,6 @@ std::string text(std::string_view value) {
   return std::string(value);
 }
 
-using postgres::kLineColumns;
 namespace statement = postgres::statement;
 
 // libpqxx 6 knows no std::optional: a null field reads as absent, and an
@@ -106,10 +107,7 @@ LpSample sampleRow(const pqxx::row& row) {
 
 std::optional<LpSample> lastSample(pqxx::work& transaction, const std::string& puuid,
                                    std::string_view queueType) {
-  const auto rows = transaction.exec_params(
-      "SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = $1 AND queue_type = $2 "
-      "ORDER BY recorded_at_ms DESC, id DESC LIMIT 1",
-      puuid, text(queueType));
+  const auto rows = transaction.exec_params(dollars(kLastSample), puuid, text(queueType));
   if (rows.empty()) return std::nullopt;
   return sampleRow(rows[0]);
 }
@@ -324,19 +322,16 @@ void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt)
     transaction.exec_params("DELETE FROM standings WHERE puuid = $1", snapshot.puuid);
     for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
       const Standing& standing = snapshot.standings[position];
-      transaction.exec_params("INSERT INTO standings (puuid, position, queue_type, tier, division, lp, wins, "
-                              "losses) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-                              snapshot.puuid, static_cast<int>(position), standing.queueType, standing.tier,
-                              standing.rank, standing.lp, standing.wins, standing.losses);
+      transaction.exec_params(dollars(kInsertStanding), snapshot.puuid, static_cast<int>(position),
+                              standing.queueType, standing.tier, standing.rank, standing.lp, standing.wins,
+                              standing.losses);
       if (!tracksLpHistory(standing.queueType)) continue;
       const auto last = lastSample(transaction, snapshot.puuid, standing.queueType);
       if (!differsFrom(standing, last)) continue;
       // Samples stay in recording order even if the clock steps back.
       const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
-      transaction.exec_params(
-          "INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) "
-          "VALUES ($1, $2, $3, $4, $5, $6)",
-          snapshot.puuid, standing.queueType, standing.tier, standing.rank, standing.lp, recordedAt);
+      transaction.exec_params(dollars(kInsertSample), snapshot.puuid, standing.queueType, standing.tier,
+                              standing.rank, standing.lp, recordedAt);
     }
     transaction.exec_params("DELETE FROM unknown_riot_ids WHERE region = $1 AND riot_key = $2",
                             snapshot.region, riotIdKey(snapshot.riotId));
@@ -355,11 +350,7 @@ void PostgresStore::rememberRiotId(std::string_view region, const RiotId& typed,
 
 void PostgresStore::markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) {
   inTransaction([&](pqxx::work& transaction) {
-    transaction.exec_params(
-        "INSERT INTO unknown_riot_ids (region, riot_key, checked_at_ms) VALUES ($1, $2, $3) "
-        "ON CONFLICT (region, riot_key) DO UPDATE SET checked_at_ms = "
-        "excluded.checked_at_ms",
-        text(region), riotIdKey(id), checkedAt);
+    transaction.exec_params(dollars(kMarkUnknown), text(region), riotIdKey(id), checkedAt);
   });
 }
 
@@ -390,13 +381,11 @@ void PostgresStore::saveMatch(std::string_view matchId, std::span<const MatchSum
       const auto teamId = textOf(line.teamId);
       const auto damage = textOf(line.damageToChampions);
       const auto gold = textOf(line.goldEarned);
-      transaction.exec_params(
-          "INSERT INTO match_players (" + kLineColumns +
-              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, "
-              "$16, $17, $18) ON CONFLICT DO NOTHING",
-          text(matchId), line.puuid, line.championName, line.win, line.kills, line.deaths, line.assists,
-          line.cs, line.durationS, line.queueId, line.gameStart, joinItems(line.items), orNull(teamId),
-          orNull(line.gameName), orNull(line.tagLine), orNull(damage), orNull(gold), line.position);
+      transaction.exec_params(dollars(insertLineQuery()), text(matchId), line.puuid, line.championName,
+                              line.win, line.kills, line.deaths, line.assists, line.cs, line.durationS,
+                              line.queueId, line.gameStart, joinItems(line.items), orNull(teamId),
+                              orNull(line.gameName), orNull(line.tagLine), orNull(damage), orNull(gold),
+                              line.position);
     }
   });
 }
@@ -499,13 +488,7 @@ std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs callerNow) {
     const Clocks at = clocks(transaction, callerNow);
     const TimeMs now = at.database;
     std::vector<BucketUsage> usage;
-    for (const auto& row : transaction.exec_params(
-             "SELECT b.bucket, coalesce(l.windows, ''), coalesce(p.until_ms, 0) FROM (SELECT bucket FROM "
-             "riot_limits UNION SELECT bucket FROM riot_pauses WHERE until_ms > $1) AS b LEFT JOIN "
-             "riot_limits AS "
-             "l ON l.bucket = b.bucket LEFT JOIN riot_pauses AS p ON p.bucket = b.bucket AND p.until_ms > $1 "
-             "ORDER BY b.bucket",
-             now)) {
+    for (const auto& row : transaction.exec_params(dollars(kBudgetBuckets), now, now)) {
       const TimeMs pausedUntil = row[2].as<TimeMs>();
       BucketUsage bucket{row[0].as<std::string>(),
                          splitWindows(row[1].as<std::string>()),

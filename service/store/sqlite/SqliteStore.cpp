@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "store/BudgetQueries.h"
 #include "store/ItemList.h"
 #include "store/JobQueries.h"
+#include "store/MatchQueries.h"
 #include "store/PlayerQueries.h"
 #include "store/sqlite/SqliteMigrations.h"
 
@@ -13,10 +15,6 @@ namespace {
 
 using sqlite::Statement;
 using sqlite::Transaction;
-
-constexpr std::string_view kLineColumns =
-    "match_id, puuid, champion_name, win, kills, deaths, assists, cs, duration_s, queue_id, game_start_ms, "
-    "items, team_id, game_name, tag_line, damage_to_champions, gold_earned, position";
 
 template <typename T> std::optional<T> optionalColumn(const Statement& row, int column) {
   if (row.isNull(column)) return std::nullopt;
@@ -57,8 +55,7 @@ std::vector<MatchSummary> lineRows(Statement& query) {
 }
 
 std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
-  auto query = db.prepare("SELECT tier, division, lp, recorded_at_ms FROM lp_history WHERE puuid = ? AND "
-                          "queue_type = ? ORDER BY recorded_at_ms DESC, id DESC LIMIT 1");
+  auto query = db.prepare(std::string(kLastSample));
   query.bind(puuid).bind(queueType);
   if (!query.step()) return std::nullopt;
   return LpSample{query.text(0), query.text(1), query.integer(2), query.integer(3)};
@@ -304,9 +301,7 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   db_.prepare("DELETE FROM standings WHERE puuid = ?").bind(snapshot.puuid).run();
   for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
     const Standing& standing = snapshot.standings[position];
-    db_.prepare(
-           "INSERT INTO standings (puuid, position, queue_type, tier, division, lp, wins, losses) VALUES (?, "
-           "?, ?, ?, ?, ?, ?, ?)")
+    db_.prepare(std::string(kInsertStanding))
         .bind(snapshot.puuid)
         .bind(static_cast<std::int64_t>(position))
         .bind(standing.queueType)
@@ -321,9 +316,7 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
     if (!differsFrom(standing, last)) continue;
     // Samples stay in recording order even if the clock steps back.
     const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
-    db_.prepare("INSERT INTO lp_history (puuid, queue_type, tier, division, lp, recorded_at_ms) VALUES (?, "
-                "?, ?, ?, "
-                "?, ?)")
+    db_.prepare(std::string(kInsertSample))
         .bind(snapshot.puuid)
         .bind(standing.queueType)
         .bind(standing.tier)
@@ -341,12 +334,7 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
 
 void SqliteStore::markUnknown(std::string_view region, const RiotId& id, TimeMs checkedAt) {
   const std::scoped_lock lock(mutex_);
-  db_.prepare("INSERT INTO unknown_riot_ids (region, riot_key, checked_at_ms) VALUES (?, ?, ?) ON CONFLICT "
-              "(region, riot_key) DO UPDATE SET checked_at_ms = excluded.checked_at_ms")
-      .bind(region)
-      .bind(riotIdKey(id))
-      .bind(checkedAt)
-      .run();
+  db_.prepare(std::string(kMarkUnknown)).bind(region).bind(riotIdKey(id)).bind(checkedAt).run();
 }
 
 bool SqliteStore::knownUnknown(std::string_view region, const RiotId& id, TimeMs since) {
@@ -382,8 +370,7 @@ void SqliteStore::saveMatch(std::string_view matchId, std::span<const MatchSumma
       .run();
   if (db_.changes() == 0) return; // another worker stored it first
   for (const MatchSummary& line : participants) {
-    db_.prepare("INSERT INTO match_players (" + std::string(kLineColumns) +
-                ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")
+    db_.prepare(insertLineQuery())
         .bind(matchId)
         .bind(line.puuid)
         .bind(line.championName)
@@ -505,12 +492,7 @@ void SqliteStore::rememberRiotLimits(std::string_view bucket, std::span<const Ra
 
 std::vector<BucketUsage> SqliteStore::riotBudgetUsage(TimeMs now) {
   const std::scoped_lock lock(mutex_);
-  auto rows = db_.prepare(
-      "SELECT b.bucket, coalesce(l.windows, ''), coalesce(p.until_ms, 0) FROM (SELECT bucket FROM "
-      "riot_limits "
-      "UNION SELECT bucket FROM riot_pauses WHERE until_ms > ?) AS b LEFT JOIN riot_limits AS l ON l.bucket "
-      "= "
-      "b.bucket LEFT JOIN riot_pauses AS p ON p.bucket = b.bucket AND p.until_ms > ? ORDER BY b.bucket");
+  auto rows = db_.prepare(std::string(kBudgetBuckets));
   rows.bind(now).bind(now);
   std::vector<BucketUsage> usage;
   while (rows.step()) {
