@@ -297,8 +297,10 @@ describe('the main window', () => {
   test('keeps the page at 100 % through the zoom keys and Ctrl with the wheel', async () => {
     const { driver } = app;
     // A page taller than the window, a focused input, and a record of the keys and wheel turns it sees.
+    // The field comes first: the idle screen fills the window, and the engine may reveal a focused
+    // field at its next rendering update despite preventScroll, which scrolled a field placed below it.
     await driver.executeScript(`
-      document.body.insertAdjacentHTML('beforeend', '<input id="typed"><div style="height: 3000px"></div>');
+      document.body.insertAdjacentHTML('afterbegin', '<input id="typed"><div style="height: 3000px"></div>');
       window.seen = [];
       addEventListener('keydown', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + event.key), true);
       addEventListener('wheel', (event) => window.seen.push((event.ctrlKey ? 'Ctrl+' : '') + 'wheel'), true);
