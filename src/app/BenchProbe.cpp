@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace quillmere {
 namespace {
 
 constexpr const char* kHandlerName = "quillmereBench";
+// How long without a drawing before the floors are measured: past a lookup's drawings on loopback.
+constexpr guint kQuietMs = 400;
 
 // Wraps the bridge's render as the page defines it: times the drawing and forces style and layout.
 // No animation frame is requested: one asked for before the first paint holds that paint back in
@@ -138,17 +141,32 @@ void BenchProbe::received(std::string_view text) {
                   "native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s", serialized - started,
                   entered - serialized, morphed - entered, laidOut - morphed, laidOut - started,
                   message.value("native", false) ? "native" : "page");
-    // The engine's floor for the same markup, measured next in the same page.
-    const std::string script =
+    // The engine's floor for the same markup, in the same page once drawings have stopped: measured
+    // at once, it held back the next drawing (the loaded view right after "Searching…") in the web
+    // process and counted in that drawing's bridge call.
+    floorScript_ +=
         "window.quillmereBenchFloor(" +
         nlohmann::json(render.markup).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
     awaitingFloor_.push_back(render.kind + " " + figures);
+    quiet_ = glib::SourceId(g_timeout_add(kQuietMs, &BenchProbe::onQuiet, this));
   } else if (type == "floor" && !awaitingFloor_.empty()) {
     std::printf("bench render %s floor=%.0f\n", awaitingFloor_.front().c_str(), message.value("floor", 0.0));
     awaitingFloor_.pop_front();
   }
+}
+
+gboolean BenchProbe::onQuiet(gpointer self) {
+  auto& probe = *static_cast<BenchProbe*>(self);
+  probe.quiet_.forget();
+  // A drawing still on its way re-arms the wait when the page reports it.
+  if (probe.awaitingPage_.empty()) probe.measureFloors();
+  return G_SOURCE_REMOVE;
+}
+
+void BenchProbe::measureFloors() {
+  const std::string script = std::exchange(floorScript_, {});
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace quillmere

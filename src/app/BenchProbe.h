@@ -50,12 +50,16 @@ private:
     std::string markup;
   };
   void received(std::string_view message);
+  void measureFloors();
+  static gboolean onQuiet(gpointer self);
 
   BenchActions actions_;
   WebKitWebView* view_;
   Render current_;
   std::deque<Render> awaitingPage_;
   std::deque<std::string> awaitingFloor_; // each report's line, waiting for its floor
+  std::string floorScript_;               // the floors not measured yet, for when drawings stop
+  glib::SourceId quiet_;
   ScriptMessageHandler channel_;
   glib::SourceId searchSignal_;
   glib::SourceId updateSignal_;
