@@ -60,4 +60,11 @@ AssetResponse handleAssetRequest(const AssetLookup& lookup, std::string_view url
   return response;
 }
 
+bool isPrivateOriginAddress(std::string_view uri) noexcept {
+  if (!uri.starts_with(kPrivateOrigin)) return false;
+  const auto rest = uri.substr(kPrivateOrigin.size());
+  // Anything but a path, query or fragment would make it another host or port.
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
 } // namespace quillmere

@@ -13,6 +13,10 @@ namespace quillmere {
 // storage is kept per origin.
 inline constexpr std::string_view kPrivateOrigin = "quillmere://app";
 
+// True for the private origin itself and any address below it; false for any
+// other scheme or any other host of our scheme.
+[[nodiscard]] bool isPrivateOriginAddress(std::string_view uri) noexcept;
+
 struct AssetResponse {
   int status = 200;
   std::string contentType;

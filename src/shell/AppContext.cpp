@@ -1,7 +1,7 @@
 #include "src/shell/AppContext.h"
 
 #include "src/shell/AppIdentity.h"
-#include "src/shell/Automation.h"
+#include "src/shell/AutomationBuild.h"
 #include "src/shell/ContentSecurityPolicy.h"
 
 namespace quillmere {

@@ -4,46 +4,12 @@
 #include "src/glib/GObjectPtr.h"
 #include "src/shell/NativeWorld.h"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <array>
-#include <cctype>
-
 namespace quillmere {
 namespace {
 
 constexpr const char* kHandlerName = "opener";
-
-// Runs before the page's own scripts, in the top document's native world. It
-// listens in the bubbling phase on the window so that a click the page already
-// handled (default prevented) is left alone.
-constexpr const char* kClickWatcher = R"js((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.opener;
-  if (!handler) return;
-  const external = new Set(['http:', 'https:', 'mailto:', 'tel:']);
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-    const target = event.target;
-    const link = target instanceof Element ? target.closest('a[href], area[href]') : null;
-    if (!link || typeof link.href !== 'string') return;
-    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
-    let url;
-    try { url = new URL(link.href); } catch { return; }
-    if (!external.has(url.protocol)) return;
-    event.preventDefault();
-    handler.postMessage({ type: 'openExternal', url: url.href });
-  });
-})();)js";
-
-constexpr std::array<std::string_view, 4> kExternalSchemes = {"http", "https", "mailto", "tel"};
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+constexpr const char* kChannel =
+    "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.opener";
 
 void openExternal(JSCValue* value) {
   if (!jsc_value_is_object(value)) return;
@@ -55,38 +21,12 @@ void openExternal(JSCValue* value) {
 
 } // namespace
 
-std::optional<std::string> externalAddressOf(std::string_view messageJson) {
-  const auto message = nlohmann::json::parse(messageJson, nullptr, false);
-  if (!message.is_object()) return std::nullopt;
-  const auto type = message.find("type");
-  const auto url = message.find("url");
-  if (type == message.end() || url == message.end() || *type != "openExternal" || !url->is_string())
-    return std::nullopt;
-  const auto& address = url->get_ref<const std::string&>();
-  if (address.empty() || address.size() > kMaxExternalAddressLength) return std::nullopt;
-  // A serialised URL has no spaces or control characters; anything else was not made by the click watcher.
-  if (std::any_of(address.begin(), address.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7f;
-      }))
-    return std::nullopt;
-  const auto colon = address.find(':');
-  if (colon == std::string::npos) return std::nullopt;
-  const auto scheme = lowerAscii(std::string_view(address).substr(0, colon));
-  if (std::find(kExternalSchemes.begin(), kExternalSchemes.end(), scheme) == kExternalSchemes.end())
-    return std::nullopt;
-  if ((scheme == "http" || scheme == "https") && !std::string_view(address).substr(colon).starts_with("://"))
-    return std::nullopt;
-  if (colon + 1 == address.size()) return std::nullopt;
-  return address;
-}
-
 LinkOpener::LinkOpener(WebKitUserContentManager* content)
     : channel_(content, kHandlerName, kNativeWorld, &openExternal) {
   const auto script =
       glib::GLibPtr<WebKitUserScript, webkit_user_script_unref>(webkit_user_script_new_for_world(
-          kClickWatcher, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-          kNativeWorld, nullptr, nullptr));
+          clickWatcherScript(kChannel).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kNativeWorld, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, script.get());
 }
 

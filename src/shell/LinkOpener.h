@@ -3,6 +3,7 @@
 // document-start script watches clicks and posts the address to the "opener"
 // message handler, which checks it and hands it to GIO.
 
+#include "src/shell/ExternalLinks.h"
 #include "src/shell/ScriptMessageHandler.h"
 
 #include <webkit2/webkit2.h>
@@ -13,12 +14,6 @@
 #include <string_view>
 
 namespace quillmere {
-
-inline constexpr std::size_t kMaxExternalAddressLength = 2048;
-
-// The address of a well-formed {"type":"openExternal","url":...} message whose
-// scheme is http, https, mailto or tel; nothing for any other message.
-[[nodiscard]] std::optional<std::string> externalAddressOf(std::string_view messageJson);
 
 class LinkOpener {
 public:

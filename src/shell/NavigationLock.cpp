@@ -22,13 +22,6 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 
 } // namespace
 
-bool isPrivateOriginAddress(std::string_view uri) noexcept {
-  if (!uri.starts_with(kPrivateOrigin)) return false;
-  const auto rest = uri.substr(kPrivateOrigin.size());
-  // Anything but a path, query or fragment would make it another host or port.
-  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
-}
-
 NavigationLock::NavigationLock(WebKitWebView* view)
     : decidePolicy_(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr) {}
 

@@ -6,6 +6,7 @@
 
 #include "src/glib/GLibPtr.h"
 #include "src/glib/GObjectPtr.h"
+#include "src/shell/PageCallScript.h"
 #include "src/shell/ScriptMessageHandler.h"
 
 #include <nlohmann/json.hpp>
@@ -19,12 +20,6 @@
 namespace quillmere {
 
 class MainWindow;
-
-// The script that calls window.quillmere.<function> with the elements of an
-// array as its arguments (any other value is the one argument). Nothing when
-// the name is not a plain identifier.
-[[nodiscard]] std::optional<std::string> pageCallScript(std::string_view function,
-                                                        const nlohmann::json& args);
 
 class PageBridge {
 public:

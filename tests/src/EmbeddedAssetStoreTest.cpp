@@ -4,6 +4,7 @@
 #include "src/assets/AssetRequestHandler.h"
 #include "src/assets/AssetStore.h"
 #include "tests/support/EmbeddedAssetKeys.h"
+#include "tests/support/Sha256HashSource.h"
 #include "ui/PageContract.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 namespace quillmere {
 namespace {
@@ -164,23 +164,13 @@ TEST(EmbeddedAssetStoreTest, TheStylesheetDeclaresTheFaceOrderWithWoff2BeforeWof
   EXPECT_EQ(faceRules, 21u);
 }
 
-std::string sha256HashSource(const AssetBytes& bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr);
-  std::array<unsigned char, 64> base64{};
-  const auto length = EVP_EncodeBlock(base64.data(), digest.data(), static_cast<int>(size));
-  return "'sha256-" +
-         std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) + "'";
-}
-
 TEST(EmbeddedAssetStoreTest, RecordsTheDigestOfTheScriptBundle) {
   const auto digest = std::string(store().scriptDigest());
   EXPECT_TRUE(std::regex_match(digest, std::regex("'sha256-[A-Za-z0-9+/]{43}='"))) << digest;
 
   const auto script = store().lookup(onlyKey("/assets/index-[A-Za-z0-9_-]{8}\\.js"));
   ASSERT_TRUE(script);
-  EXPECT_EQ(digest, sha256HashSource(*script));
+  EXPECT_EQ(digest, testing::sha256HashSource(*script));
 }
 
 TEST(EmbeddedAssetStoreTest, ServesThePageThroughTheRequestHandler) {

@@ -1,0 +1,111 @@
+#include "src/win/WinHttpClient.h"
+
+#include "src/shell/AppIdentity.h"
+#include "src/win/WideText.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <winhttp.h>
+
+#include <thread>
+
+namespace quillmere::win {
+namespace {
+
+struct CloseInternet {
+  void operator()(HINTERNET handle) const noexcept { WinHttpCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, CloseInternet>;
+
+std::wstring userAgent() {
+  return toWide(std::string(kProductName) + "/" + std::string(kVersionText));
+}
+
+std::wstring headerLines(const HttpRequest& request) {
+  std::string lines;
+  for (const auto& [name, value] : request.headers) {
+    // A header of ours never spans lines; refuse to send one that would.
+    if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+      continue;
+    lines += name + ": " + value + "\r\n";
+  }
+  return toWide(lines);
+}
+
+} // namespace
+
+std::optional<HttpResponse> exchangeOverWinHttp(const HttpRequest& request, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto remainingMs = [&] {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(left.count() > 0 ? left.count() : 1);
+  };
+
+  std::wstring url = toWide(request.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return std::nullopt;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target.empty()) target = L"/";
+
+  const InternetHandle session(WinHttpOpen(userAgent().c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return std::nullopt;
+  const int limit = remainingMs();
+  WinHttpSetTimeouts(session.get(), limit, limit, limit, limit);
+  const InternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return std::nullopt;
+  const std::wstring method = toWide(request.method);
+  const InternetHandle exchange(WinHttpOpenRequest(
+      connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+      WINHTTP_DEFAULT_ACCEPT_TYPES, parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+  if (!exchange) return std::nullopt;
+  DWORD noCookies = WINHTTP_DISABLE_COOKIES;
+  WinHttpSetOption(exchange.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof(noCookies));
+
+  const std::wstring headers = headerLines(request);
+  if (!WinHttpSendRequest(exchange.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                          static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !WinHttpReceiveResponse(exchange.get(), nullptr))
+    return std::nullopt;
+
+  HttpResponse response;
+  DWORD status = 0;
+  DWORD statusSize = sizeof(status);
+  if (!WinHttpQueryHeaders(exchange.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
+    return std::nullopt;
+  response.status = static_cast<int>(status);
+
+  char chunk[16 * 1024];
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    DWORD read = 0;
+    if (!WinHttpReadData(exchange.get(), chunk, sizeof(chunk), &read)) return std::nullopt;
+    if (read == 0) break;
+    if (response.body.size() + read > kMaxBodyBytes) {
+      response.body.clear();
+      response.bodyTooLarge = true;
+      break;
+    }
+    response.body.append(chunk, read);
+  }
+  return response;
+}
+
+void WinHttpClient::send(HttpRequest request, Done done) {
+  std::thread([mailbox = mailbox_, timeout = timeout_, request = std::move(request), done = std::move(done)] {
+    auto answer = exchangeOverWinHttp(request, timeout);
+    mailbox->post([done, answer = std::move(answer)]() mutable { done(std::move(answer)); });
+  }).detach(); // holds only its own copies and the mailbox, which outlive the loop safely
+}
+
+} // namespace quillmere::win

@@ -1,0 +1,101 @@
+#include "tests/win/LoopbackServer.h"
+
+#include <ws2tcpip.h>
+
+#include <stdexcept>
+
+namespace quillmere::win::testing {
+namespace {
+
+class WinsockStarted {
+public:
+  WinsockStarted() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("WSAStartup failed");
+  }
+};
+
+SOCKET listenOnLoopback(unsigned short& port) {
+  static const WinsockStarted started;
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (listener == INVALID_SOCKET) throw std::runtime_error("socket failed");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int size = sizeof(address);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener, 8) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    closesocket(listener);
+    throw std::runtime_error("cannot listen on loopback");
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+std::string readRequestHead(SOCKET connection) {
+  std::string head;
+  char buffer[4096];
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    const int got = recv(connection, buffer, sizeof(buffer), 0);
+    if (got <= 0) break;
+    head.append(buffer, static_cast<std::size_t>(got));
+  }
+  return head;
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer(std::vector<std::string> answers)
+    : answers_(std::move(answers)), listener_(listenOnLoopback(port_)), thread_([this] { serve(); }) {}
+
+LoopbackServer::~LoopbackServer() {
+  stopping_ = true;
+  closesocket(listener_); // ends the accept
+  thread_.join();
+}
+
+std::vector<std::string> LoopbackServer::requests() const {
+  const std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::string LoopbackServer::answer(const std::string& status, const std::string& body,
+                                   const std::string& headers) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+void LoopbackServer::serve() {
+  for (std::size_t served = 0; !stopping_; ++served) {
+    const SOCKET connection = accept(listener_, nullptr, nullptr);
+    if (connection == INVALID_SOCKET) return;
+    const std::string head = readRequestHead(connection);
+    {
+      const std::lock_guard lock(mutex_);
+      requests_.push_back(head);
+    }
+    const std::string& reply = answers_[std::min(served, answers_.size() - 1)];
+    if (reply.empty()) {
+      // Silent: hold the connection until the client gives up.
+      char byte;
+      while (!stopping_ && recv(connection, &byte, 1, 0) > 0) {
+      }
+    } else {
+      for (std::size_t sent = 0; sent < reply.size();) {
+        const int put = send(connection, reply.data() + sent, static_cast<int>(reply.size() - sent), 0);
+        if (put <= 0) break;
+        sent += static_cast<std::size_t>(put);
+      }
+    }
+    shutdown(connection, SD_BOTH);
+    closesocket(connection);
+  }
+}
+
+unsigned short closedLoopbackPort() {
+  unsigned short port = 0;
+  closesocket(listenOnLoopback(port));
+  return port;
+}
+
+} // namespace quillmere::win::testing
