@@ -3,10 +3,11 @@
 # under their usual target names as imported programs.
 include(ExternalProject)
 set(host_tools_dir ${PROJECT_BINARY_DIR}/host-tools)
-set(host_tools quillmere-asset-packer quillmere-page-contract)
+# Each tool by its folder under tools/.
+set(host_tools asset-packer page-contract)
 set(host_tool_paths)
 foreach(tool IN LISTS host_tools)
-  list(APPEND host_tool_paths ${host_tools_dir}/${tool}/${tool})
+  list(APPEND host_tool_paths ${host_tools_dir}/${tool}/quillmere-${tool})
 endforeach()
 ExternalProject_Add(quillmere_host_tools
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host-tools
@@ -16,12 +17,12 @@ ExternalProject_Add(quillmere_host_tools
              -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
   # Unset in the nested build: the cross toolchain's pkg-config folders are not the host's.
   CMAKE_COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_SYSROOT_DIR ${CMAKE_COMMAND}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_tools_dir} --target ${host_tools}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_tools_dir} --target quillmere-asset-packer quillmere-page-contract
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${host_tool_paths}
   INSTALL_COMMAND "")
 foreach(tool IN LISTS host_tools)
-  add_executable(${tool} IMPORTED GLOBAL)
-  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${host_tools_dir}/${tool}/${tool})
-  add_dependencies(${tool} quillmere_host_tools)
+  add_executable(quillmere-${tool} IMPORTED GLOBAL)
+  set_target_properties(quillmere-${tool} PROPERTIES IMPORTED_LOCATION ${host_tools_dir}/${tool}/quillmere-${tool})
+  add_dependencies(quillmere-${tool} quillmere_host_tools)
 endforeach()

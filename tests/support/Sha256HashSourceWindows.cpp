@@ -12,9 +12,13 @@ namespace quillmere::testing {
 
 std::string sha256HashSource(const std::vector<std::uint8_t>& bytes) {
   std::array<unsigned char, 32> digest{};
-  if (!BCRYPT_SUCCESS(BCryptHash(BCRYPT_SHA256_ALG_HANDLE, nullptr, 0, const_cast<PUCHAR>(bytes.data()),
-                                 static_cast<ULONG>(bytes.size()), digest.data(), digest.size())))
-    throw std::runtime_error("BCryptHash failed");
+  BCRYPT_ALG_HANDLE sha256 = nullptr;
+  if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&sha256, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
+    throw std::runtime_error("no SHA-256 provider");
+  const NTSTATUS hashed = BCryptHash(sha256, nullptr, 0, const_cast<PUCHAR>(bytes.data()),
+                                     static_cast<ULONG>(bytes.size()), digest.data(), digest.size());
+  BCryptCloseAlgorithmProvider(sha256, 0);
+  if (!BCRYPT_SUCCESS(hashed)) throw std::runtime_error("BCryptHash failed");
   std::array<char, 64> base64{};
   DWORD length = base64.size();
   if (!CryptBinaryToStringA(digest.data(), digest.size(), CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF,

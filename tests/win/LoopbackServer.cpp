@@ -76,9 +76,15 @@ void LoopbackServer::serve() {
     }
     const std::string& reply = answers_[std::min(served, answers_.size() - 1)];
     if (reply.empty()) {
-      // Silent: hold the connection until the client gives up.
-      char byte;
-      while (!stopping_ && recv(connection, &byte, 1, 0) > 0) {
+      // Silent: hold the connection until the client closes it or the server goes.
+      while (!stopping_) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(connection, &readable);
+        timeval tick{0, 100 * 1000};
+        const int ready = select(0, &readable, nullptr, nullptr, &tick);
+        char byte;
+        if (ready < 0 || (ready > 0 && recv(connection, &byte, 1, 0) <= 0)) break;
       }
     } else {
       for (std::size_t sent = 0; sent < reply.size();) {

@@ -33,8 +33,8 @@ private:
   void serve();
 
   std::vector<std::string> answers_;
+  unsigned short port_ = 0; // before the listener, which sets it
   SOCKET listener_ = INVALID_SOCKET;
-  unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;

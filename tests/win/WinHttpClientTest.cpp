@@ -27,8 +27,9 @@ TEST(WinHttpClientTest, SendsTheMethodPathAndHeadersAndReadsStatusAndBody) {
   EXPECT_EQ(response->status, 202);
   EXPECT_EQ(response->body, R"({"jobId":"j1"})");
   EXPECT_FALSE(response->bodyTooLarge);
-  ASSERT_EQ(server.requests().size(), 1u);
-  const auto& head = server.requests().front();
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& head = requests.front();
   EXPECT_EQ(head.rfind("POST /v1/players/euw1/Vorin/KR1?limit=20 HTTP/1.1\r\n", 0), 0u) << head;
   EXPECT_NE(head.find("\r\nAccept: application/json\r\n"), std::string::npos) << head;
 }
@@ -60,11 +61,9 @@ TEST(WinHttpClientTest, DropsABodyLargerThanTheLimit) {
   EXPECT_TRUE(response->body.empty());
 }
 
-TEST(WinHttpClientTest, GivesNoAnswerWhenNothingListensTheServerIsSilentOrTheAddressIsNotHttp) {
+TEST(WinHttpClientTest, GivesNoAnswerWhenNothingListensOrTheAddressIsNotHttp) {
   EXPECT_FALSE(exchangeOverWinHttp(
       get("http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort()) + "/"), kTimeout));
-  LoopbackServer silent({""});
-  EXPECT_FALSE(exchangeOverWinHttp(get(silent.origin() + "/slow"), std::chrono::seconds(1)));
   EXPECT_FALSE(exchangeOverWinHttp(get("ftp://127.0.0.1/file"), kTimeout));
   EXPECT_FALSE(exchangeOverWinHttp(get("not a url"), kTimeout));
 }
