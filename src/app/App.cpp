@@ -1,5 +1,6 @@
 #include "src/app/App.h"
 #include "src/app/BenchProbe.h"
+#include "src/app/PageMessageDispatch.h"
 
 #include "core/MainScreen.h"
 #include "core/SearchForm.h"
@@ -13,7 +14,6 @@
 #include "src/shell/MainWindow.h"
 #include "src/shell/PageBridge.h"
 #include "ui/PageContract.h"
-#include "ui/PageMessage.h"
 #include "ui/PagePatch.h"
 #include "ui/html/Diff.h"
 #include "ui/html/Serialize.h"
@@ -49,9 +49,6 @@ std::unique_ptr<FirstDrawing> idleFirstDrawing(MainWindow& window, std::int64_t 
                                         idleMarkup(initialRegion(std::nullopt)));
 }
 
-template <typename... F> struct Overloaded : F... { using F::operator()...; };
-template <typename... F> Overloaded(F...) -> Overloaded<F...>;
-
 class MainScreenApp final : public App {
 public:
   MainScreenApp(MainWindow& window, PageBridge& bridge)
@@ -67,34 +64,13 @@ public:
 
 private:
   void receive(std::string_view text) {
-    auto message = page::parsePageMessage(text);
-    if (!message) return; // untrusted input: anything unknown is ignored
-    std::visit(Overloaded{
-                   [&](page::Ready& m) {
-                     pageReady_ = true;
-                     // A later load is the page recovering: it shows whatever the screen shows
-                     // by then, not the idle screen.
-                     firstDrawing_.reset();
-                     // A new document, or one that lost track of the drawings: it gets a whole one.
-                     shown_.reset();
-                     screen_.pageReady(m.storedRegion);
-                   },
-                   [&](page::Input& m) {
-                     if (m.id == page::kRiotIdInput) screen_.typed(std::move(m.value), m.fit);
-                   },
-                   [&](page::Change& m) {
-                     if (m.id == page::kRegionSelect) screen_.picked(m.value);
-                   },
-                   [&](page::Submit& m) { screen_.submit(std::move(m.text), m.region, m.fit); },
-                   [&](page::Click& m) {
-                     if (m.action == page::kRefreshAction) screen_.refresh();
-                     if (m.action == page::kToggleMatchAction) screen_.toggleMatch(m.value);
-                     if (m.action == page::kShowMoreAction) screen_.showMoreMatches();
-                     if (m.action == page::kLookUpAction) screen_.lookUpPlayer(m.value);
-                   },
-                   [&](page::EmblemError& m) { screen_.emblemFailed(m.queue, m.tier); },
-               },
-               *message);
+    if (dispatchPageMessage(text, screen_) != PageMessageKind::Ready) return;
+    pageReady_ = true;
+    // A later load is the page recovering: it shows whatever the screen shows
+    // by then, not the idle screen.
+    firstDrawing_.reset();
+    // A new document, or one that lost track of the drawings: it gets a whole one.
+    shown_.reset();
   }
 
   void render() {
