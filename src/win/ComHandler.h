@@ -1,11 +1,11 @@
 #pragma once
 // WebView2 reports completions and events through small COM interfaces with
 // one Invoke method each. A handler here implements any of them over a
-// std::function, with the reference counting COM asks for.
+// std::function.
 
+#include "src/win/ComObject.h"
 #include "src/win/ComPtr.h"
 
-#include <atomic>
 #include <functional>
 #include <type_traits>
 
@@ -14,7 +14,8 @@ namespace quillmere::win {
 template <typename Interface, typename Invoke = decltype(&Interface::Invoke)> class ComHandler;
 
 template <typename Interface, typename Class, typename... Args>
-class ComHandler<Interface, HRESULT (STDMETHODCALLTYPE Class::*)(Args...)> final : public Interface {
+class ComHandler<Interface, HRESULT (STDMETHODCALLTYPE Class::*)(Args...)> final
+    : public ComObject<Interface> {
 public:
   using Function = std::function<HRESULT(Args...)>;
 
@@ -24,26 +25,19 @@ public:
     if (!object) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
       *object = static_cast<Interface*>(this);
-      AddRef();
+      this->AddRef();
       return S_OK;
     }
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this; // COM's contract: the last Release frees the object
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
 
 private:
-  ~ComHandler() = default;
+  ~ComHandler() override = default;
 
   const IID& iid_;
   Function function_;
-  std::atomic<ULONG> references_{1};
 };
 
 // A handler for `Interface` (named by its IID) that calls `function`.

@@ -1,8 +1,8 @@
 #include "src/win/EnvironmentOptions.h"
+#include "src/win/ComObject.h"
 
 #include <objbase.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -19,18 +19,7 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
   return S_OK;
 }
 
-// Reference counting for the two objects below; COM's contract is that the
-// last Release frees the object.
-class RefCount {
-public:
-  ULONG add() { return ++count_; }
-  ULONG release() { return --count_; }
-
-private:
-  std::atomic<ULONG> count_{1};
-};
-
-class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
+class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegistration> {
 public:
   explicit SchemeRegistration(std::wstring_view scheme) : scheme_(scheme) {}
 
@@ -42,12 +31,6 @@ public:
     *object = static_cast<ICoreWebView2CustomSchemeRegistration*>(this);
     AddRef();
     return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.release();
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE get_SchemeName(LPWSTR* name) override { return copyOut(scheme_, name); }
@@ -73,13 +56,12 @@ public:
   HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL) override { return E_NOTIMPL; }
 
 private:
-  ~SchemeRegistration() = default;
+  ~SchemeRegistration() override = default;
 
   std::wstring scheme_;
-  RefCount references_;
 };
 
-class Options final : public ICoreWebView2EnvironmentOptions, public ICoreWebView2EnvironmentOptions4 {
+class Options final : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions4> {
 public:
   explicit Options(std::wstring_view scheme)
       : scheme_(ComPtr<ICoreWebView2CustomSchemeRegistration>::adopt(new SchemeRegistration(scheme))) {}
@@ -95,12 +77,6 @@ public:
       return E_NOINTERFACE;
     AddRef();
     return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.add(); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.release();
-    if (left == 0) delete this;
-    return left;
   }
 
   // No extra browser arguments, the default language, no single sign-on.
@@ -142,10 +118,9 @@ public:
   }
 
 private:
-  ~Options() = default;
+  ~Options() override = default;
 
   ComPtr<ICoreWebView2CustomSchemeRegistration> scheme_;
-  RefCount references_;
 };
 
 } // namespace
