@@ -4,11 +4,11 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { Key } from 'selenium-webdriver';
 
-import { makeProfileHome, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { appAtIdleForThisFile, waitFor } from './harness.mjs';
 
 const AXE_VERSION = '4.14.1';
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -17,32 +17,18 @@ const WIN = 'rgb(63, 208, 184)';
 const FOCUS_RING = { outline: `${WIN} solid 2px`, outlineOffset: '2px' };
 const FIELD_FOCUS = { borderColor: WIN, boxShadow: 'rgba(63, 208, 184, 0.15) 0px 0px 0px 3px' };
 
-let service;
-let home;
-let app;
-const { script, text, waitForText, search } = pageActions(() => app.driver);
-
-before(async () => {
-  service = await startStandIn();
-  home = await makeProfileHome();
-  app = await startApp({ home });
-  await waitForText('.empty-title', 'Find a player');
-  await script(`${axeSource}; return undefined`);
-});
-
-after(async () => {
-  await app?.quit();
-  await removeProfileHome(home);
-  await service?.stop();
-});
+const session = appAtIdleForThisFile();
+const { script, text, waitForText, search } = session;
 
 // Runs every rule axe enables by default on the whole document, then the
 // contrast rule once more over the page's plain base colour: axe cannot read a
 // colour under text that lies on the page's gradients, and leaves such text
 // unjudged. `disabled` maps rule ids to the reason they do not apply to a state.
+// axe goes into the document the first time it is needed there.
 async function audit(disabled = {}) {
+  if (!(await script('return Boolean(window.axe)'))) await script(`${axeSource}; return undefined`);
   const rules = Object.fromEntries(Object.keys(disabled).map((id) => [id, { enabled: false }]));
-  const result = await app.driver.executeAsyncScript(
+  const result = await session.app.driver.executeAsyncScript(
     `const [rules, done] = arguments;
      const summary = (r) => ({
        engine: r.testEngine,
@@ -178,7 +164,7 @@ describe('accessibility', () => {
   });
 
   test('the search and update flow works by keyboard alone, the focus always in view', async () => {
-    const press = (...keys) => app.driver.actions().sendKeys(...keys).perform();
+    const press = (...keys) => session.app.driver.actions().sendKeys(...keys).perform();
     // The focused element, and the look that shows it once its transitions are gone
     // (the engine may draw their last frames late).
     const focusShown = () =>
@@ -197,7 +183,7 @@ describe('accessibility', () => {
             return { id, focusVisible: el.matches(':focus-visible'), look };`),
         { message: 'the focus to settle' },
       );
-    const refreshes = async () => (await service.requestsSeen()).filter((target) => target.endsWith('/refresh')).length;
+    const refreshes = async () => (await session.service.requestsSeen()).filter((target) => target.endsWith('/refresh')).length;
 
     await press(Key.TAB);
     assert.deepEqual(await focusShown(), { id: 'riot-id', focusVisible: true, look: FIELD_FOCUS });
@@ -212,7 +198,7 @@ describe('accessibility', () => {
 
     await press(Key.ENTER);
     await waitForText('.player-name', 'instant#KEYS');
-    assert.ok((await service.requestsSeen()).includes('/v1/players/eun1/instant/KEYS'));
+    assert.ok((await session.service.requestsSeen()).includes('/v1/players/eun1/instant/KEYS'));
     assert.deepEqual(await focusShown(), searchButton);
 
     await press(Key.TAB);

@@ -2,29 +2,14 @@
 // the real app against the stand-in service.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { makeProfileHome, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { appAtIdleForThisFile, waitFor } from './harness.mjs';
 
-let service;
-let home;
-let app;
-const { script, text, waitForText, search } = pageActions(() => app.driver);
-
-before(async () => {
-  service = await startStandIn();
-  home = await makeProfileHome();
-  app = await startApp({ home });
-  await waitForText('.empty-title', 'Find a player');
-});
-
-after(async () => {
-  await app?.quit();
-  await removeProfileHome(home);
-  await service?.stop();
-});
+const session = appAtIdleForThisFile();
+const { script, text, waitForText, search } = session;
 
 const rowCount = () => script(`return document.querySelectorAll('.matches > .match').length`);
 
@@ -39,9 +24,9 @@ async function showPlayer(riotId, rows = 20) {
 
 // Clicks a row where a user would, on its result cell, and waits for its teams.
 async function openRow(index) {
-  const cell = await app.driver.findElement(By.css(`.matches > .match:nth-child(${index + 1}) .match-result`));
+  const cell = await session.app.driver.findElement(By.css(`.matches > .match:nth-child(${index + 1}) .match-result`));
   await script(`arguments[0].scrollIntoView({ block: 'center' })`, cell);
-  await app.driver.actions().move({ origin: cell }).click().perform();
+  await session.app.driver.actions().move({ origin: cell }).click().perform();
 }
 
 const openRowState = (index) =>
@@ -88,12 +73,12 @@ describe('a game of the match history', () => {
     await showPlayer('instant#MATE');
     await openRow(0);
     await waitFor(async () => (await openRowState(0)).players === 10, { message: 'the teams' });
-    const button = await app.driver.findElement(By.css('.match-detail .team-lookup'));
+    const button = await session.app.driver.findElement(By.css('.match-detail .team-lookup'));
     const riotId = await button.getText();
     await button.click();
     await waitForText('.player-name', riotId, 20000);
     const [name, tag] = riotId.split('#');
-    assert.ok((await service.requestsSeen()).includes(`/v1/players/euw1/${encodeURIComponent(name)}/${tag}`));
+    assert.ok((await session.service.requestsSeen()).includes(`/v1/players/euw1/${encodeURIComponent(name)}/${tag}`));
     assert.equal(await script(`return document.getElementById('riot-id').value`), riotId);
   });
 
@@ -127,9 +112,9 @@ describe('older games', () => {
     await showPlayer('instant#MORE');
     const ids = () => script(`return [...document.querySelectorAll('.matches > .match')].map((el) => el.dataset.key)`);
     const first = await ids();
-    await app.driver.findElement(By.css('.match-more')).click();
+    await session.app.driver.findElement(By.css('.match-more')).click();
     await waitFor(async () => (await rowCount()) === 40, { message: 'forty rows' });
-    await app.driver.findElement(By.css('.match-more')).click();
+    await session.app.driver.findElement(By.css('.match-more')).click();
     await waitFor(async () => (await rowCount()) === 50, { message: 'all fifty rows' });
     const all = await ids();
     assert.deepEqual(all.slice(0, 20), first);
@@ -138,7 +123,7 @@ describe('older games', () => {
     assert.equal(await script(`return document.querySelectorAll('.form-bar').length`), 20, 'the form is the last 20');
 
     await script('window.scrollTo(0, 0)'); // the Update button, out from under the top bar
-    await app.driver.findElement(By.css('.profile-refresh')).click();
+    await session.app.driver.findElement(By.css('.profile-refresh')).click();
     await waitFor(async () => (await rowCount()) === 51, { timeout: 20000, message: 'the new game on top' });
     assert.deepEqual((await ids()).slice(1), all);
     assert.equal(await script(`return document.querySelectorAll('.form-bar').length`), 20);
@@ -147,7 +132,7 @@ describe('older games', () => {
   test('the open-a-game and look-up-a-teammate flow works by keyboard alone', async () => {
     await showPlayer('instant#KEYB');
     await script(`document.activeElement?.blur(); document.getElementById('riot-id').focus()`);
-    const press = (...keys) => app.driver.actions().sendKeys(...keys).perform();
+    const press = (...keys) => session.app.driver.actions().sendKeys(...keys).perform();
     const focused = () => script(`return document.activeElement.className`);
     const tabTo = async (className) => {
       for (let i = 0; i < 30 && (await focused()) !== className; i += 1) await press(Key.TAB);

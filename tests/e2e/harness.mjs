@@ -6,6 +6,7 @@ import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
@@ -58,6 +59,28 @@ export function pageActions(currentDriver) {
     await input.sendKeys(riotId, Key.ENTER);
   };
   return { script, text, waitForText, search };
+}
+
+// One app at its idle screen against the stand-in service, shared by the tests of
+// the file that calls this: it adds the file's before and after hooks. `prepareHome`
+// may write into the profile's folder before the app starts. The session's `app`
+// and `service` are there once the before hook has run.
+export function appAtIdleForThisFile({ prepareHome } = {}) {
+  let home;
+  const session = { app: undefined, service: undefined, ...pageActions(() => session.app.driver) };
+  before(async () => {
+    session.service = await startStandIn();
+    home = await makeProfileHome();
+    await prepareHome?.(home);
+    session.app = await startApp({ home });
+    await session.waitForText('.empty-title', 'Find a player');
+  });
+  after(async () => {
+    await session.app?.quit();
+    if (home) await removeProfileHome(home);
+    await session.service?.stop();
+  });
+  return session;
 }
 
 // The top-level X windows called "Quillmere", with their sizes and places.

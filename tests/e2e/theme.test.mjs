@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { By } from 'selenium-webdriver';
 
-import { makeProfileHome, measureInFrame, pageActions, removeProfileHome, startApp, startStandIn, waitFor } from './harness.mjs';
+import { appAtIdleForThisFile, measureInFrame, waitFor } from './harness.mjs';
 
 const WIN = 'rgb(63, 208, 184)';
 const LOSS = 'rgb(224, 106, 133)';
@@ -42,10 +42,15 @@ const GRADE_COLOURS = {
   legendary: 'rgb(255, 162, 61)',
 };
 
-let service;
-let home;
-let app;
-const { script, text, waitForText, search } = pageActions(() => app.driver);
+const session = appAtIdleForThisFile({
+  // GTK's own animation setting, read from the user's config folder, is what
+  // the engine answers prefers-reduced-motion from.
+  async prepareHome(home) {
+    await mkdir(join(home, 'config', 'gtk-3.0'), { recursive: true });
+    await writeFile(join(home, 'config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+  },
+});
+const { script, text, waitForText, search } = session;
 
 // Computed styles of the live page, read in one pass once the elements have no
 // transition or animation left that ever ends: the engine may draw an
@@ -71,23 +76,6 @@ function settledStyles(wanted) {
   );
 }
 
-before(async () => {
-  service = await startStandIn();
-  // GTK's own animation setting, read from the user's config folder, is what
-  // the engine answers prefers-reduced-motion from.
-  home = await makeProfileHome();
-  await mkdir(join(home, 'config', 'gtk-3.0'), { recursive: true });
-  await writeFile(join(home, 'config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
-  app = await startApp({ home });
-  await waitForText('.empty-title', 'Find a player');
-});
-
-after(async () => {
-  await app?.quit();
-  await removeProfileHome(home);
-  await service?.stop();
-});
-
 describe('the theme', () => {
   test('colours each tier and each grade, for the element and what it holds', async () => {
     const probe = (attribute, property) => (value) =>
@@ -97,7 +85,7 @@ describe('the theme', () => {
       ...Object.keys(GRADE_COLOURS).map(probe('data-quality', '--q')),
     ].join('');
     const colours = await measureInFrame(
-      app.driver,
+      session.app.driver,
       1100,
       fixture,
       `const colour = (el) => win.getComputedStyle(el.firstElementChild).color;
@@ -180,7 +168,7 @@ describe('the theme', () => {
     ];
     for (const { width, ...expected } of rows) {
       const page = `<div class="app"><main class="content">${markup}</main></div>`;
-      const seen = await measureInFrame(app.driver, width, page, measure);
+      const seen = await measureInFrame(session.app.driver, width, page, measure);
       for (const [part, look] of Object.entries(expected)) {
         const shown = Object.fromEntries(Object.keys(look).map((key) => [key, seen[part][key]]));
         assert.deepEqual(shown, look, `${part} at ${width} px`);
@@ -193,8 +181,8 @@ describe('the theme', () => {
     assert.equal(await script(`return matchMedia('(prefers-reduced-motion: reduce)').matches`), true);
     await search('neverdone#EUW');
     await waitForText('p.status', 'Fetching matches from Riot. The first lookup takes a few seconds.');
-    const button = await app.driver.findElement(By.css('button[type=submit]'));
-    await app.driver.actions().move({ origin: button }).perform();
+    const button = await session.app.driver.findElement(By.css('button[type=submit]'));
+    await session.app.driver.actions().move({ origin: button }).perform();
     await waitFor(() => script(`return arguments[0].matches(':hover:disabled')`, button), {
       message: 'the pointer over the disabled Search button',
     });
