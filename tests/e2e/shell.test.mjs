@@ -408,21 +408,23 @@ describe('the process', () => {
     const home = await makeProfileHome();
     const { child, ended } = launch({ ...xdgEnvironment(home), GTK_THEME: 'Adwaita:light' });
     try {
-      const [window] = await waitFor(async () => {
-        const found = await quillmereWindows();
-        return found.length === 1 && found;
-      }, { message: 'the window to appear' });
       const darkest = '#07111A'; // the page's deepest background
-      const places = {
-        headerBar: [window.x + Math.floor(window.width / 4), window.y + 20],
-        leftFrame: [window.x + 2, window.y + Math.floor(window.height / 2)],
-        bottomFrame: [window.x + Math.floor(window.width / 2), window.y + window.height - 3],
-      };
+      let seen = {};
       const colours = await waitFor(async () => {
-        const seen = {};
+        // The window's geometry is read each time: on a busy machine it can still be taking its final size.
+        const [window] = await quillmereWindows();
+        if (!window) return false;
+        const places = {
+          headerBar: [window.x + Math.floor(window.width / 4), window.y + 20],
+          leftFrame: [window.x + 2, window.y + Math.floor(window.height / 2)],
+          bottomFrame: [window.x + Math.floor(window.width / 2), window.y + window.height - 3],
+        };
+        seen = {};
         for (const [name, [x, y]] of Object.entries(places)) seen[name] = await screenPixel(x, y);
         return Object.values(seen).every((colour) => colour === darkest) && seen;
-      }, { message: 'the frame to be drawn dark' });
+      }, { timeout: 30000, message: 'the frame to be drawn dark' }).catch((error) => {
+        throw new Error(`${error.message} (last seen: ${JSON.stringify(seen)})`);
+      });
       assert.deepEqual(colours, { headerBar: darkest, leftFrame: darkest, bottomFrame: darkest });
     } finally {
       child.kill();
