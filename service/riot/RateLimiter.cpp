@@ -19,20 +19,20 @@ std::vector<BudgetBucket> RateLimiter::bucketsFor(std::string_view host, std::st
   };
 }
 
-std::optional<TimeMs> RateLimiter::acquire(std::string_view host, std::string_view method,
-                                           std::stop_token stop) {
+std::optional<CountedCall> RateLimiter::acquire(std::string_view host, std::string_view method,
+                                                std::stop_token stop) {
   const auto buckets = bucketsFor(host, method);
   while (!stop.stop_requested()) {
     const TimeMs now = clock_.now();
-    const BudgetAnswer answer = store_.takeRiotBudget(buckets, now);
-    if (answer.granted) return answer.countedAt;
+    BudgetAnswer answer = store_.takeRiotBudget(buckets, now);
+    if (answer.granted) return std::move(answer.call);
     clock_.sleepUntil(answer.retryAt, stop);
   }
   return std::nullopt;
 }
 
-void RateLimiter::answered(std::string_view host, std::string_view method, TimeMs takenAt) {
-  store_.riotCallAnswered(bucketsFor(host, method), takenAt, clock_.now());
+void RateLimiter::answered(std::string_view host, std::string_view method, const CountedCall& call) {
+  store_.riotCallAnswered(bucketsFor(host, method), call, clock_.now());
 }
 
 void RateLimiter::learn(const std::string& bucket, std::optional<std::string_view> header) {

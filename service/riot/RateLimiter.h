@@ -23,12 +23,11 @@ class RateLimiter {
 public:
   RateLimiter(Store& store, Clock& clock, std::vector<RateWindow> appLimit);
 
-  // Waits until the call fits and counts it; yields when it was counted,
-  // nothing when stopped first.
-  [[nodiscard]] std::optional<TimeMs> acquire(std::string_view host, std::string_view method,
-                                              std::stop_token stop);
-  // The call counted at `takenAt` has come back (with an answer or not).
-  void answered(std::string_view host, std::string_view method, TimeMs takenAt);
+  // Waits until the call fits and counts it; nothing when stopped first.
+  [[nodiscard]] std::optional<CountedCall> acquire(std::string_view host, std::string_view method,
+                                                   std::stop_token stop);
+  // The counted call has come back (with an answer or not).
+  void answered(std::string_view host, std::string_view method, const CountedCall& call);
   // Learns the announced limits; on a 429 with Retry-After pauses the bucket
   // and yields true (the caller simply tries again once it may).
   bool observe(std::string_view host, std::string_view method, const HttpAnswer& answer);

@@ -73,10 +73,10 @@ HttpAnswer RiotClient::get(std::string_view host, std::string_view method, const
                                                                  {"Accept", "application/json"}};
   bool limited = false;
   for (int attempt = 1; attempt <= settings_.maxAttempts; ++attempt) {
-    const auto takenAt = limiter_.acquire(host, method, stop);
-    if (!takenAt) throw FetchStopped();
+    const auto call = limiter_.acquire(host, method, stop);
+    if (!call) throw FetchStopped();
     auto answer = clientFor(host).get(url, headers, stop);
-    limiter_.answered(host, method, *takenAt);
+    limiter_.answered(host, method, *call);
     if (stop.stop_requested()) throw FetchStopped();
     const bool last = attempt == settings_.maxAttempts;
     if (!answer) {

@@ -68,7 +68,7 @@ inline constexpr std::string_view kPurgeSteps[] = {
     "mp.match_id = m.match_id))",
     "DELETE FROM matches WHERE stored_at_ms < ? AND NOT EXISTS (SELECT 1 FROM match_players AS mp WHERE "
     "mp.match_id = matches.match_id)",
-    "DELETE FROM riot_calls WHERE at_ms < ?",
+    "DELETE FROM riot_call_log WHERE at_ms < ?",
     "DELETE FROM riot_pauses WHERE until_ms < ?",
 };
 

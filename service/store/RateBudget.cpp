@@ -4,36 +4,17 @@
 #include <charconv>
 
 namespace quillmere::service {
-namespace {
 
-TimeMs spanOf(const RateWindow& window) {
+TimeMs windowSpanMs(const RateWindow& window) {
   return TimeMs{window.seconds} * 1000 + kWindowMarginMs;
 }
 
-} // namespace
-
-TimeMs earliestCall(std::span<const TimeMs> calls, std::span<const RateWindow> windows, TimeMs now) {
-  TimeMs earliest = now;
-  for (const RateWindow& window : windows) {
-    if (window.limit <= 0) continue; // an unreadable announcement limits nothing
-    const TimeMs length = spanOf(window);
-    const auto inWindow = std::upper_bound(calls.begin(), calls.end(), now - length);
-    const auto count = calls.end() - inWindow;
-    if (count < window.limit) continue;
-    // The call that must leave the window before one more fits.
-    const TimeMs leaving = *(inWindow + (count - window.limit));
-    earliest = std::max(earliest, leaving + length);
-  }
-  return earliest;
-}
-
-std::vector<int> callsInWindows(std::span<const TimeMs> calls, std::span<const RateWindow> windows,
-                                TimeMs now) {
-  std::vector<int> used;
-  for (const RateWindow& window : windows)
-    used.push_back(
-        static_cast<int>(calls.end() - std::upper_bound(calls.begin(), calls.end(), now - spanOf(window))));
-  return used;
+std::int64_t callPastEveryWindow(std::int64_t last, std::span<const RateWindow> windows) {
+  int widest = 0;
+  for (const RateWindow& window : windows) widest = std::max(widest, window.limit);
+  if (widest <= 0) return 0; // limits not known yet: every call may count once they are
+  // The next call looks back `limit` calls from last + 1.
+  return last - widest;
 }
 
 std::string joinWindows(std::span<const RateWindow> windows) {
@@ -67,7 +48,7 @@ std::vector<RateWindow> splitWindows(std::string_view text) {
 TimeMs longestWindowMs(std::span<const BudgetBucket> buckets) {
   TimeMs longest = 0;
   for (const auto& bucket : buckets)
-    for (const auto& window : bucket.windows) longest = std::max(longest, spanOf(window));
+    for (const auto& window : bucket.windows) longest = std::max(longest, windowSpanMs(window));
   return longest;
 }
 

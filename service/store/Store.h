@@ -122,12 +122,12 @@ public:
   // paused; otherwise counts nothing and says when to try again. A bucket
   // is measured by the limits remembered for it, else by the windows given.
   [[nodiscard]] virtual BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) = 0;
-  // The call counted at `takenAt` (the answer's countedAt) was answered at
-  // `answeredAt`. Riot saw it
-  // somewhere in between, so from now on it counts from the later instant:
-  // a call that waited long for the budget's lock or travelled slowly can
-  // then never let the next ones in early.
-  virtual void riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) = 0;
+  // The counted call was answered at `answeredAt`. Riot saw it somewhere
+  // in between, so from now on it counts from the later instant: a call
+  // that waited long for the budget's lock or travelled slowly can then
+  // never let the next ones in early.
+  virtual void riotCallAnswered(std::span<const BudgetBucket> buckets, const CountedCall& call,
+                                TimeMs answeredAt) = 0;
   // Riot announced these limits for the bucket: from now on they bind every
   // instance, including those that have not heard the announcement yet.
   virtual void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "store/RateBudget.h"
 
 namespace quillmere::service {
@@ -7,7 +9,7 @@ namespace {
 
 struct Case {
   const char* what;
-  std::vector<TimeMs> calls;
+  std::map<std::int64_t, TimeMs> calls; // number -> instant
   std::vector<RateWindow> windows;
   TimeMs now;
   TimeMs expected;
@@ -17,14 +19,27 @@ TEST(RateBudget, EarliestCallWaitsForTheCallThatMustLeaveEachWindow) {
   constexpr TimeMs m = kWindowMarginMs;
   const Case cases[] = {
       {"no calls yet", {}, {{20, 1}, {100, 120}}, 5000, 5000},
-      {"room left", {4000, 4500}, {{3, 1}}, 5000, 5000},
-      {"full short window", {4500, 4600, 4700}, {{3, 1}}, 4800, 5500 + m},
-      {"calls that left the window do not count", {1000, 4600, 4700}, {{3, 1}}, 4800, 4800},
-      {"the longer window decides", {1000, 2000, 4700}, {{10, 1}, {3, 10}}, 4800, 11000 + m},
-      {"over the limit waits for enough calls to leave", {4500, 4600, 4700, 4750}, {{2, 1}}, 4800, 5700 + m},
-      {"an unreadable limit limits nothing", {4500}, {{0, 1}}, 4800, 4800},
+      {"room left", {{1, 4000}, {2, 4500}}, {{3, 1}}, 5000, 5000},
+      {"full short window", {{1, 4500}, {2, 4600}, {3, 4700}}, {{3, 1}}, 4800, 5500 + m},
+      {"calls that left the window do not count", {{1, 1000}, {2, 4600}, {3, 4700}}, {{3, 1}}, 4800, 4800},
+      {"the longer window decides", {{1, 1000}, {2, 2000}, {3, 4700}}, {{10, 1}, {3, 10}}, 4800, 11000 + m},
+      {"a forgotten call no longer counts", {{2, 4600}, {3, 4700}}, {{3, 1}}, 4800, 4800},
+      {"an unreadable limit limits nothing", {{1, 4500}}, {{0, 1}}, 4800, 4800},
   };
-  for (const Case& c : cases) EXPECT_EQ(earliestCall(c.calls, c.windows, c.now), c.expected) << c.what;
+  for (const Case& c : cases) {
+    const std::int64_t next = c.calls.empty() ? 1 : c.calls.rbegin()->first + 1;
+    const auto instantOf = [&](std::int64_t number) -> std::optional<TimeMs> {
+      const auto found = c.calls.find(number);
+      if (found == c.calls.end()) return std::nullopt;
+      return found->second;
+    };
+    EXPECT_EQ(earliestCall(next, c.windows, c.now, instantOf), c.expected) << c.what;
+  }
+}
+
+TEST(RateBudget, OnlyCallsBeyondEveryWindowAreForgotten) {
+  EXPECT_EQ(callPastEveryWindow(150, std::vector<RateWindow>{{20, 1}, {100, 120}}), 50);
+  EXPECT_EQ(callPastEveryWindow(150, std::vector<RateWindow>{}), 0) << "limits not known yet";
 }
 
 TEST(RateBudget, WindowsReadAndWriteAsRiotAnnouncesThem) {

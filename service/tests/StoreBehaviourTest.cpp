@@ -441,12 +441,30 @@ TYPED_TEST(StoreBehaviour, TheRiotBudgetIsSharedAndHonoursPauses) {
 }
 
 TYPED_TEST(StoreBehaviour, AnsweredCallsCountFromTheirAnswer) {
+  auto& store = *this->connection;
   const std::vector<BudgetBucket> buckets{{"euw1", {{1, 1}}}, {"euw1 league", {{5, 10}}}};
-  EXPECT_TRUE(this->connection->takeRiotBudget(buckets, 1000).granted);
-  this->connection->riotCallAnswered(buckets, 1000, 1800); // Riot may have seen it as late as 1800
-  const auto next = this->connection->takeRiotBudget(buckets, 2200);
+  const auto taken = store.takeRiotBudget(buckets, 1000);
+  ASSERT_TRUE(taken.granted);
+  store.riotCallAnswered(buckets, taken.call, 1800); // Riot may have seen it as late as 1800
+  const auto next = store.takeRiotBudget(buckets, 2200);
   EXPECT_FALSE(next.granted);
   EXPECT_EQ(next.retryAt, 1800 + 1000 + kWindowMarginMs);
+}
+
+TYPED_TEST(StoreBehaviour, ACallAnsweredLateHoldsBackTheCallsTakenAfterIt) {
+  auto& store = *this->connection;
+  const std::vector<BudgetBucket> buckets{{"euw1", {{2, 1}}}};
+  const auto slow = store.takeRiotBudget(buckets, 1000);
+  const auto quick = store.takeRiotBudget(buckets, 1010);
+  ASSERT_TRUE(slow.granted && quick.granted);
+  store.riotCallAnswered(buckets, quick.call, 1020);
+  // On its way, the slow call counts from its take.
+  ASSERT_TRUE(store.takeRiotBudget(buckets, 2500).granted);
+  // Back at 2600: Riot may have seen it then, beside the call of 2500.
+  store.riotCallAnswered(buckets, slow.call, 2600);
+  const auto next = store.takeRiotBudget(buckets, 2600);
+  EXPECT_FALSE(next.granted) << "two calls may be in Riot's window";
+  EXPECT_GE(next.retryAt, 2600 + 1000 + kWindowMarginMs);
 }
 
 TYPED_TEST(StoreBehaviour, AnnouncedLimitsBindEveryInstance) {

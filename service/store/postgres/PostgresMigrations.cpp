@@ -6,6 +6,7 @@
 #include <pqxx/pqxx>
 
 #include "model/Records.h"
+#include "store/BudgetQueries.h"
 
 namespace quillmere::service::postgres {
 namespace {
@@ -167,6 +168,7 @@ CREATE TABLE riot_id_aliases (
   PRIMARY KEY (region, riot_key)
 );
 )sql"},
+    {8, kCallLogMigration},
 };
 
 void rekeyPlayers(pqxx::work& transaction) {

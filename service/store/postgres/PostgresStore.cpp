@@ -146,12 +146,16 @@ std::optional<Player> playerFromRows(const pqxx::result& rows) {
   return player;
 }
 
-std::vector<TimeMs> callsIn(pqxx::work& transaction, const std::string& bucket) {
-  std::vector<TimeMs> made;
-  for (const auto& row :
-       transaction.exec_params("SELECT at_ms FROM riot_calls WHERE bucket = $1 ORDER BY at_ms", bucket))
-    made.push_back(row[0].as<TimeMs>());
-  return made;
+// Each bucket is counted under its own lock, taken in one order by every
+// caller so that no two wait on each other.
+std::vector<std::size_t> lockBuckets(pqxx::work& transaction, std::span<const BudgetBucket> buckets) {
+  std::vector<std::size_t> order(buckets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](auto a, auto b) { return buckets[a].key < buckets[b].key; });
+  for (const std::size_t i : order)
+    transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere riot budget'), hashtext($1))",
+                            buckets[i].key);
+  return order;
 }
 
 } // namespace
@@ -429,48 +433,50 @@ std::optional<TimeMs> PostgresStore::firstGame(std::string_view puuid) {
 }
 
 BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) {
-  // Each bucket is counted under its own advisory lock, taken in one order
-  // by every caller so that no two wait on each other.
-  std::vector<const BudgetBucket*> ordered;
-  for (const auto& bucket : buckets) ordered.push_back(&bucket);
-  std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->key < b->key; });
   return inTransaction([&](pqxx::work& transaction) {
     const Clocks at = clocks(transaction, now);
     const TimeMs dbNow = at.database;
     TimeMs retryAt = dbNow;
-    for (const BudgetBucket* given : ordered) {
-      transaction.exec_params("SELECT pg_advisory_xact_lock(hashtext('quillmere riot budget'), hashtext($1))",
-                              given->key);
-      const auto remembered =
-          transaction.exec_params("SELECT windows FROM riot_limits WHERE bucket = $1", given->key);
-      const BudgetBucket bucket{
-          given->key, remembered.empty() ? given->windows : splitWindows(remembered[0][0].as<std::string>())};
-      // Calls of a bucket whose limits are not known yet are kept: they
-      // count once Riot announces them.
-      if (!bucket.windows.empty())
-        transaction.exec_params("DELETE FROM riot_calls WHERE bucket = $1 AND at_ms <= $2", bucket.key,
-                                dbNow - longestWindowMs(std::span(&bucket, 1)));
-      const auto pause =
-          transaction.exec_params("SELECT until_ms FROM riot_pauses WHERE bucket = $1", bucket.key);
-      if (!pause.empty()) retryAt = std::max(retryAt, pause[0][0].as<TimeMs>());
-      retryAt = std::max(retryAt, earliestCall(callsIn(transaction, bucket.key), bucket.windows, dbNow));
+    lockBuckets(transaction, buckets);
+    std::vector<BucketState> states;
+    for (const BudgetBucket& given : buckets) {
+      const auto row =
+          transaction.exec_params1(dollars(kBucketState), given.key, given.key, given.key, given.key);
+      BucketState state{
+          {given.key, row[0].is_null() ? given.windows : splitWindows(row[0].as<std::string>())},
+          row[2].is_null() ? 0 : row[2].as<std::int64_t>(),
+          row[3].is_null() ? 0 : row[3].as<TimeMs>()};
+      if (!row[1].is_null()) retryAt = std::max(retryAt, row[1].as<TimeMs>());
+      retryAt = std::max(retryAt, earliestCall(state.lastNumber + 1, state.bucket.windows, dbNow,
+                                               [&](std::int64_t n) -> std::optional<TimeMs> {
+                                                 const auto found = transaction.exec_params(
+                                                     dollars(kCallInstant), given.key, n);
+                                                 if (found.empty()) return std::nullopt;
+                                                 return found[0][0].as<TimeMs>();
+                                               }));
+      states.push_back(std::move(state));
     }
-    if (retryAt > dbNow) return BudgetAnswer{false, at.onCaller(retryAt), 0};
-    for (const BudgetBucket* bucket : ordered)
-      transaction.exec_params("INSERT INTO riot_calls (bucket, at_ms) VALUES ($1, $2)", bucket->key, dbNow);
-    return BudgetAnswer{true, now, dbNow};
+    if (retryAt > dbNow) return BudgetAnswer{false, at.onCaller(retryAt), {}};
+    CountedCall call;
+    for (const BucketState& state : states) {
+      const std::int64_t number = state.lastNumber + 1;
+      transaction.exec_params(dollars(kCountCall), state.bucket.key, number, std::max(dbNow, state.lastAt));
+      transaction.exec_params(dollars(kForgetCall), state.bucket.key,
+                              callPastEveryWindow(number, state.bucket.windows),
+                              dbNow - longestWindowMs(std::span(&state.bucket, 1)));
+      call.numbers.push_back(number);
+    }
+    return BudgetAnswer{true, now, std::move(call)};
   });
 }
 
-void PostgresStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt,
+void PostgresStore::riotCallAnswered(std::span<const BudgetBucket> buckets, const CountedCall& call,
                                      TimeMs answeredAt) {
   inTransaction([&](pqxx::work& transaction) {
     const TimeMs answered = clocks(transaction, answeredAt).database;
-    for (const BudgetBucket& bucket : buckets)
-      transaction.exec_params(
-          "UPDATE riot_calls SET at_ms = $1 WHERE ctid = (SELECT ctid FROM riot_calls WHERE "
-          "bucket = $2 AND at_ms = $3 LIMIT 1 FOR UPDATE SKIP LOCKED)",
-          std::max(answered, takenAt), bucket.key, takenAt);
+    for (const std::size_t i : lockBuckets(transaction, buckets))
+      if (i < call.numbers.size())
+        transaction.exec_params(dollars(kCallAnswered), answered, buckets[i].key, call.numbers[i], answered);
   });
 }
 
@@ -494,7 +500,10 @@ std::vector<BucketUsage> PostgresStore::riotBudgetUsage(TimeMs callerNow) {
                          splitWindows(row[1].as<std::string>()),
                          {},
                          pausedUntil > 0 ? at.onCaller(pausedUntil) : 0};
-      bucket.used = callsInWindows(callsIn(transaction, bucket.key), bucket.windows, now);
+      for (const RateWindow& window : bucket.windows)
+        bucket.used.push_back(
+            transaction.exec_params1(dollars(kCallsCounting), bucket.key, now - windowSpanMs(window))[0]
+                .as<int>());
       usage.push_back(std::move(bucket));
     }
     return usage;

@@ -58,7 +58,8 @@ public:
 
   [[nodiscard]] BudgetAnswer takeRiotBudget(std::span<const BudgetBucket> buckets, TimeMs now) override;
   void pauseRiotBucket(std::string_view bucket, TimeMs now, TimeMs until) override;
-  void riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) override;
+  void riotCallAnswered(std::span<const BudgetBucket> buckets, const CountedCall& call,
+                        TimeMs answeredAt) override;
   void rememberRiotLimits(std::string_view bucket, std::span<const RateWindow> windows) override;
   [[nodiscard]] std::vector<BucketUsage> riotBudgetUsage(TimeMs now) override;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Records.h"
+#include "store/BudgetQueries.h"
 #include "store/sqlite/SqliteDatabase.h"
 
 namespace quillmere::service::sqlite {
@@ -168,6 +169,7 @@ CREATE TABLE riot_id_aliases (
   PRIMARY KEY (region, riot_key)
 );
 )sql"},
+    {8, kCallLogMigration},
 };
 
 void rekeyPlayers(Database& db) {

@@ -69,19 +69,11 @@ std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std:
   return samples;
 }
 
-std::optional<std::vector<RateWindow>> rememberedWindows(sqlite::Database& db, const std::string& bucket) {
-  auto query = db.prepare("SELECT windows FROM riot_limits WHERE bucket = ?");
-  query.bind(bucket);
+std::optional<TimeMs> callInstant(sqlite::Database& db, const std::string& bucket, std::int64_t number) {
+  auto query = db.prepare(std::string(kCallInstant));
+  query.bind(bucket).bind(number);
   if (!query.step()) return std::nullopt;
-  return splitWindows(query.text(0));
-}
-
-std::vector<TimeMs> callsIn(sqlite::Database& db, const std::string& bucket) {
-  auto calls = db.prepare("SELECT at_ms FROM riot_calls WHERE bucket = ? ORDER BY at_ms");
-  calls.bind(bucket);
-  std::vector<TimeMs> made;
-  while (calls.step()) made.push_back(calls.integer(0));
-  return made;
+  return query.integer(0);
 }
 
 } // namespace
@@ -446,37 +438,49 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   TimeMs retryAt = now;
+  std::vector<BucketState> states;
   for (const BudgetBucket& given : buckets) {
-    const BudgetBucket bucket{given.key, rememberedWindows(db_, given.key).value_or(given.windows)};
-    // Calls of a bucket whose limits are not known yet are kept: they count
-    // once Riot announces them.
-    if (!bucket.windows.empty())
-      db_.prepare("DELETE FROM riot_calls WHERE bucket = ? AND at_ms <= ?")
-          .bind(bucket.key)
-          .bind(now - longestWindowMs(std::span(&bucket, 1)))
-          .run();
-    auto pause = db_.prepare("SELECT until_ms FROM riot_pauses WHERE bucket = ?");
-    pause.bind(bucket.key);
-    if (pause.step()) retryAt = std::max(retryAt, pause.integer(0));
-    retryAt = std::max(retryAt, earliestCall(callsIn(db_, bucket.key), bucket.windows, now));
+    auto row = db_.prepare(std::string(kBucketState));
+    row.bind(given.key).bind(given.key).bind(given.key).bind(given.key);
+    if (!row.step()) throw StoreUnavailable("the budget answered nothing");
+    BucketState state{{given.key, row.isNull(0) ? given.windows : splitWindows(row.text(0))},
+                      row.isNull(2) ? 0 : row.integer(2),
+                      row.isNull(3) ? 0 : row.integer(3)};
+    if (!row.isNull(1)) retryAt = std::max(retryAt, row.integer(1));
+    retryAt = std::max(retryAt, earliestCall(state.lastNumber + 1, state.bucket.windows, now,
+                                             [&](std::int64_t n) { return callInstant(db_, given.key, n); }));
+    states.push_back(std::move(state));
   }
-  if (retryAt > now) return {false, retryAt};
-  for (const BudgetBucket& bucket : buckets)
-    db_.prepare("INSERT INTO riot_calls (bucket, at_ms) VALUES (?, ?)").bind(bucket.key).bind(now).run();
+  if (retryAt > now) return {false, retryAt, {}};
+  CountedCall call;
+  for (const BucketState& state : states) {
+    const std::int64_t number = state.lastNumber + 1;
+    db_.prepare(std::string(kCountCall))
+        .bind(state.bucket.key)
+        .bind(number)
+        .bind(std::max(now, state.lastAt))
+        .run();
+    db_.prepare(std::string(kForgetCall))
+        .bind(state.bucket.key)
+        .bind(callPastEveryWindow(number, state.bucket.windows))
+        .bind(now - longestWindowMs(std::span(&state.bucket, 1)))
+        .run();
+    call.numbers.push_back(number);
+  }
   transaction.commit();
-  return {true, now, now};
+  return {true, now, std::move(call)};
 }
 
-void SqliteStore::riotCallAnswered(std::span<const BudgetBucket> buckets, TimeMs takenAt, TimeMs answeredAt) {
+void SqliteStore::riotCallAnswered(std::span<const BudgetBucket> buckets, const CountedCall& call,
+                                   TimeMs answeredAt) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
-  for (const BudgetBucket& bucket : buckets)
-    db_.prepare(
-           "UPDATE riot_calls SET at_ms = ? WHERE rowid = (SELECT rowid FROM riot_calls WHERE bucket = ? AND "
-           "at_ms = ? LIMIT 1)")
-        .bind(std::max(answeredAt, takenAt))
-        .bind(bucket.key)
-        .bind(takenAt)
+  for (std::size_t i = 0; i < std::min(buckets.size(), call.numbers.size()); ++i)
+    db_.prepare(std::string(kCallAnswered))
+        .bind(answeredAt)
+        .bind(buckets[i].key)
+        .bind(call.numbers[i])
+        .bind(answeredAt)
         .run();
   transaction.commit();
 }
@@ -497,7 +501,11 @@ std::vector<BucketUsage> SqliteStore::riotBudgetUsage(TimeMs now) {
   std::vector<BucketUsage> usage;
   while (rows.step()) {
     BucketUsage bucket{rows.text(0), splitWindows(rows.text(1)), {}, rows.integer(2)};
-    bucket.used = callsInWindows(callsIn(db_, bucket.key), bucket.windows, now);
+    for (const RateWindow& window : bucket.windows) {
+      auto counting = db_.prepare(std::string(kCallsCounting));
+      counting.bind(bucket.key).bind(now - windowSpanMs(window));
+      bucket.used.push_back(counting.step() ? static_cast<int>(counting.integer(0)) : 0);
+    }
     usage.push_back(std::move(bucket));
   }
   return usage;
