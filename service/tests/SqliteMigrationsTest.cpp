@@ -50,5 +50,23 @@ TEST(SqliteMigrations, LinesStoredBeforeTheDetailKeepTheirMembersAbsent) {
                lines[0].goldEarned);
 }
 
+TEST(SqliteMigrations, CallsCountedBeforeTheNumberedLogStillCount) {
+  testing::TempDir dir;
+  const std::string path = (dir.path / "old.db").string();
+  {
+    Database db(path);
+    ASSERT_EQ(migrate(db, sqliteMigrations().first(7)), 7);
+    db.exec("INSERT INTO riot_calls VALUES ('euw1', 1200), ('euw1', 1000), ('kr', 1100)");
+  }
+  SqliteStore store(path);
+  const std::vector<BudgetBucket> euw1{{"euw1", {{2, 1}}}};
+  const auto full = store.takeRiotBudget(euw1, 1300);
+  EXPECT_FALSE(full.granted);
+  EXPECT_EQ(full.retryAt, 1000 + 1000 + kWindowMarginMs) << "the older call leaves first";
+  const auto next = store.takeRiotBudget(euw1, full.retryAt);
+  ASSERT_TRUE(next.granted);
+  EXPECT_EQ(next.call.numbers, std::vector<std::int64_t>{3});
+}
+
 } // namespace
 } // namespace quillmere::service::sqlite
