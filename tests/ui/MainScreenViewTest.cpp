@@ -151,7 +151,13 @@ TEST(MainScreenView, LoadedWithMatchesShowsFormThenChampionsThenTheHistory) {
 TEST(MainScreenView, TheRankedCardStandsFirstInTheSidebarWithTheScreensEmblemFlags) {
   MainScreenState state;
   PlayerProfile profile = profileNamed("Vorin");
-  profile.ranks.push_back(RankEntry{.queueType = "RANKED_FLEX_SR", .tier = "GOLD", .rank = "I", .lp = 5});
+  profile.ranks.push_back(RankEntry{.queueType = "RANKED_FLEX_SR",
+                                    .tier = "GOLD",
+                                    .rank = "I",
+                                    .lp = 5,
+                                    .wins = std::nullopt,
+                                    .losses = std::nullopt,
+                                    .history = {}});
   state.lookup = Loaded{profile, {}};
   state.failedEmblems.flex = true;
   Node screen = renderMainScreen(state, kNow);
