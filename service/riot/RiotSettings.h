@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/Time.h"
-#include "store/RateBudget.h"
+#include "riot/RateWindows.h"
 
 namespace quillmere::service {
 

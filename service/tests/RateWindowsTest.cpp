@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "store/RateBudget.h"
+#include "riot/RateWindows.h"
 
 namespace quillmere::service {
 namespace {
@@ -15,7 +15,7 @@ struct Case {
   TimeMs expected;
 };
 
-TEST(RateBudget, EarliestCallWaitsForTheCallThatMustLeaveEachWindow) {
+TEST(RateWindows, EarliestCallWaitsForTheCallThatMustLeaveEachWindow) {
   constexpr TimeMs m = kWindowMarginMs;
   const Case cases[] = {
       {"no calls yet", {}, {{20, 1}, {100, 120}}, 5000, 5000},
@@ -37,12 +37,12 @@ TEST(RateBudget, EarliestCallWaitsForTheCallThatMustLeaveEachWindow) {
   }
 }
 
-TEST(RateBudget, OnlyCallsBeyondEveryWindowAreForgotten) {
+TEST(RateWindows, OnlyCallsBeyondEveryWindowAreForgotten) {
   EXPECT_EQ(callPastEveryWindow(150, std::vector<RateWindow>{{20, 1}, {100, 120}}), 50);
   EXPECT_EQ(callPastEveryWindow(150, std::vector<RateWindow>{}), 0) << "limits not known yet";
 }
 
-TEST(RateBudget, WindowsReadAndWriteAsRiotAnnouncesThem) {
+TEST(RateWindows, WindowsReadAndWriteAsRiotAnnouncesThem) {
   const std::vector<RateWindow> windows{{20, 1}, {100, 120}};
   EXPECT_EQ(joinWindows(windows), "20:1,100:120");
   EXPECT_EQ(splitWindows("20:1,100:120"), windows);

@@ -1,4 +1,4 @@
-#include "store/RateBudget.h"
+#include "riot/RateWindows.h"
 
 #include <algorithm>
 #include <charconv>
