@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -22,8 +23,9 @@ constexpr const char* kHandlerName = "quillmereBench";
 constexpr guint kQuietMs = 400;
 
 // Wraps the bridge's render as the page defines it: times the drawing and forces style and layout.
-// No animation frame is requested: one asked for before the first paint holds that paint back in
-// this engine. The clock is the bench clock extension's, or the page's own whole milliseconds.
+// No animation frame is requested around the first drawing: one asked for before the first paint
+// holds that paint back in this engine. The clock is the bench clock extension's, or the page's own whole
+// milliseconds.
 //
 // The floor is the engine's own cost for the same markup: #root emptied and laid out, the markup
 // set with innerHTML and laid out again. The app's nodes are put back and laid out afterwards, so
@@ -33,12 +35,27 @@ constexpr const char* kPageProbe = R"js((() => {
   const now = () => (native ? quillmereBenchNow() : performance.now() * 1000);
   const post = (message) => window.webkit.messageHandlers.quillmereBench.postMessage(JSON.stringify(message));
   const layOut = () => document.documentElement.getBoundingClientRect();
+  // The web process's sleeps before the drawing, and the animation frames since the last one.
+  const watched = typeof quillmereBenchSleeps === 'function';
+  const sleepsBefore = (at) => (watched ? quillmereBenchSleeps(at - 500000) : '[]');
+  // None after the first drawing: a frame asked for before the first paint holds that paint back.
+  let frames = [];
+  let drawings = 0;
   const timed = (render) => (drawing) => {
     const entered = now();
+    const sleeps = sleepsBefore(entered);
+    const queuedNow = () => (watched ? quillmereBenchQueued() : 0);
+    const queued = queuedNow();
+    const framesBefore = frames;
+    frames = [];
     render(drawing);
     const morphed = now();
+    const queuedMorphed = queuedNow();
     layOut();
-    post({ type: 'render', entered, morphed, laidOut: now(), native });
+    const laidOut = now();
+    const queuedLaidOut = queuedNow();
+    post({ type: 'render', entered, morphed, laidOut, native, sleeps, queued, queuedMorphed, queuedLaidOut, frames: framesBefore });
+    if (drawings++ > 0) requestAnimationFrame(() => frames.push(now()));
   };
   window.quillmereBenchFloor = (html) => {
     const root = document.getElementById('root');
@@ -65,6 +82,17 @@ constexpr const char* kPageProbe = R"js((() => {
 
 std::int64_t nowMicros() {
   return g_get_monotonic_time();
+}
+
+// How long this thread has waited for a CPU while runnable, from its schedstat.
+std::int64_t queuedMicros() {
+  unsigned long long onCpu = 0;
+  unsigned long long waiting = 0;
+  std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r");
+  if (!stat) return 0;
+  const bool read = std::fscanf(stat, "%llu %llu", &onCpu, &waiting) == 2;
+  std::fclose(stat);
+  return read ? static_cast<std::int64_t>(waiting / 1000) : 0;
 }
 
 std::string kindOf(const MainScreenState& state) {
@@ -110,15 +138,64 @@ BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
   webkit_user_content_manager_add_script(window.userContentManager(), script.get());
 }
 
+namespace {
+
+// Where the bridge call's time went: building and handing over the script (send, of which this
+// thread waited sendQueued for a CPU); the web
+// process's main thread between then and the drawing's start asleep in poll (the message not
+// there yet) and runnable but waiting for a CPU (queued), the rest it ran; how long it had been
+// awake when the drawing started; the animation frames since the last drawing.
+std::string bridgeParts(const BenchProbe::Render& render, double entered, const nlohmann::json& message) {
+  const auto sleeps = nlohmann::json::parse(message.value("sleeps", "[]"), nullptr, false);
+  const auto sent = static_cast<double>(render.sent);
+  double asleep = 0;
+  double lastWake = 0;
+  double queuedAtSend = -1;
+  if (sleeps.is_array()) {
+    for (const auto& sleep : sleeps) {
+      const double start = sleep.at(0).get<double>();
+      const double end = sleep.at(1).get<double>();
+      if (end > entered) continue;
+      lastWake = std::max(lastWake, end);
+      // Its time in poll, less the wait for a CPU once woken, which counts as queued.
+      const double wokenWait = sleep.at(3).get<double>() - sleep.at(2).get<double>();
+      if (end > sent) asleep += std::max(0.0, end - std::max(start, sent) - wokenWait);
+      // Asleep at the send: nothing queued since it fell asleep; awake: since it last woke.
+      if (start <= sent) queuedAtSend = sleep.at(end > sent ? 2 : 3).get<double>();
+    }
+  }
+  const double queued = queuedAtSend < 0 ? -1 : message.value("queued", 0.0) - queuedAtSend;
+  std::string frames;
+  for (const auto& frame : message.value("frames", nlohmann::json::array())) {
+    if (!frames.empty()) frames += ',';
+    frames += std::to_string(static_cast<long>(frame.get<double>() - sent));
+  }
+  char parts[384];
+  // The drawing and the layout waiting for a CPU, too.
+  const double morphQueued = message.value("queuedMorphed", 0.0) - message.value("queued", 0.0);
+  const double layoutQueued = message.value("queuedLaidOut", 0.0) - message.value("queuedMorphed", 0.0);
+  std::snprintf(parts, sizeof parts,
+                "send=%.0f sendQueued=%lld asleep=%.0f queued=%.0f awake=%.0f morphQueued=%.0f "
+                "layoutQueued=%.0f frames=[%s]",
+                sent - static_cast<double>(render.serialized), static_cast<long long>(render.sendQueued),
+                asleep, queued, entered - lastWake, morphQueued, layoutQueued, frames.c_str());
+  return parts;
+}
+
+} // namespace
+
 void BenchProbe::renderStarted() {
-  current_ = Render{nowMicros(), 0, {}, {}};
+  current_ = Render{nowMicros(), 0, 0, 0, {}, {}};
 }
 
 void BenchProbe::serialized() {
   current_.serialized = nowMicros();
+  current_.sendQueued = queuedMicros();
 }
 
 void BenchProbe::called(const MainScreenState& state, const html::Node& screen) {
+  current_.sent = nowMicros();
+  current_.sendQueued = queuedMicros() - current_.sendQueued;
   current_.markup = html::serialize(screen);
   current_.kind = kindOf(state) + " bytes=" + std::to_string(current_.markup.size());
   awaitingPage_.push_back(std::move(current_));
@@ -136,11 +213,11 @@ void BenchProbe::received(std::string_view text) {
     const double laidOut = message.value("laidOut", 0.0);
     const auto started = static_cast<double>(render.started);
     const auto serialized = static_cast<double>(render.serialized);
-    char figures[256];
-    std::snprintf(figures, sizeof figures,
-                  "native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s", serialized - started,
-                  entered - serialized, morphed - entered, laidOut - morphed, laidOut - started,
-                  message.value("native", false) ? "native" : "page");
+    char figures[512];
+    std::snprintf(
+        figures, sizeof figures, "native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s %s",
+        serialized - started, entered - serialized, morphed - entered, laidOut - morphed, laidOut - started,
+        message.value("native", false) ? "native" : "page", bridgeParts(render, entered, message).c_str());
     // The engine's floor for the same markup, in the same page once drawings have stopped: measured
     // at once, it held back the next drawing (the loaded view right after "Searching…") in the web
     // process and counted in that drawing's bridge call.

@@ -42,13 +42,16 @@ public:
   // here outside the timings, is what the engine's floor is measured on.
   void called(const MainScreenState& state, const html::Node& screen);
 
-private:
   struct Render {
     std::int64_t started = 0;
     std::int64_t serialized = 0;
+    std::int64_t sent = 0;
+    std::int64_t sendQueued = 0; // waiting for a CPU between serialized and sent
     std::string kind;
     std::string markup;
   };
+
+private:
   void received(std::string_view message);
   void measureFloors();
   static gboolean onQuiet(gpointer self);
