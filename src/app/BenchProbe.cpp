@@ -144,7 +144,8 @@ namespace {
 // thread waited sendQueued for a CPU); the web
 // process's main thread between then and the drawing's start asleep in poll (the message not
 // there yet) and runnable but waiting for a CPU (queued), the rest it ran; how long it had been
-// awake when the drawing started; the animation frames since the last drawing.
+// awake when the drawing started (-1 when no sleep was kept); the animation frames since the last
+// drawing.
 std::string bridgeParts(const BenchProbe::Render& render, double entered, const nlohmann::json& message) {
   const auto sleeps = nlohmann::json::parse(message.value("sleeps", "[]"), nullptr, false);
   const auto sent = static_cast<double>(render.sent);
@@ -178,7 +179,8 @@ std::string bridgeParts(const BenchProbe::Render& render, double entered, const 
                 "send=%.0f sendQueued=%lld asleep=%.0f queued=%.0f awake=%.0f morphQueued=%.0f "
                 "layoutQueued=%.0f frames=[%s]",
                 sent - static_cast<double>(render.serialized), static_cast<long long>(render.sendQueued),
-                asleep, queued, entered - lastWake, morphQueued, layoutQueued, frames.c_str());
+                asleep, queued, lastWake > 0 ? entered - lastWake : -1.0, morphQueued, layoutQueued,
+                frames.c_str());
   return parts;
 }
 
