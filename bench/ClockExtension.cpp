@@ -2,9 +2,11 @@
 // microseconds, the clock the native side reads, so page and native timings line up. It also
 // watches when the web process's main thread sleeps in poll, so a report can say whether a
 // drawing waited on a busy web process, on a CPU, or arrived late: quillmereBenchSleeps(t) gives
-// the thread's sleeps since t as JSON, [[start, end, queued at start, queued at end], ...], and
-// quillmereBenchQueued() how long the thread has waited for a CPU while runnable, all in
-// microseconds.
+// the thread's sleeps since t as JSON, [[start, end, queued at start, queued at end, on a CPU at
+// start, on a CPU at end], ...]; quillmereBenchQueued() how long the thread has waited for a CPU
+// while runnable, quillmereBenchOnCpu() how long it has run; all in microseconds. What is neither
+// asleep in poll, queued nor on a CPU, the thread spent blocked elsewhere (a lock, a wait for
+// another thread).
 #include "src/glib/GObjectPtr.h"
 
 #include <webkit2/webkit-web-extension.h>
@@ -30,6 +32,8 @@ struct Sleep {
   std::int64_t end = 0;
   std::int64_t queuedAtStart = 0;
   std::int64_t queuedAtEnd = 0;
+  std::int64_t onCpuAtStart = 0;
+  std::int64_t onCpuAtEnd = 0;
 };
 // The main thread's latest sleeps in poll, oldest overwritten first.
 std::array<Sleep, 4096> sleeps;
@@ -37,26 +41,36 @@ std::size_t sleepCount = 0;
 GPollFunc enginePoll = nullptr;
 int mainThreadSchedstat = -1;
 
-// The main thread's time spent runnable on a run queue, from its schedstat (nanoseconds).
-std::int64_t queuedMicros() {
+struct Schedstat {
+  std::int64_t onCpu = 0;
+  std::int64_t queued = 0;
+};
+
+// The main thread's time on a CPU and runnable on a run queue, from its schedstat (nanoseconds).
+Schedstat schedstat() {
   char text[96] = {};
-  if (mainThreadSchedstat < 0 || pread(mainThreadSchedstat, text, sizeof text - 1, 0) <= 0) return 0;
+  if (mainThreadSchedstat < 0 || pread(mainThreadSchedstat, text, sizeof text - 1, 0) <= 0) return {};
   unsigned long long onCpu = 0;
   unsigned long long waiting = 0;
-  if (std::sscanf(text, "%llu %llu", &onCpu, &waiting) != 2) return 0;
-  return static_cast<std::int64_t>(waiting / 1000);
+  if (std::sscanf(text, "%llu %llu", &onCpu, &waiting) != 2) return {};
+  return {static_cast<std::int64_t>(onCpu / 1000), static_cast<std::int64_t>(waiting / 1000)};
 }
 
 double queued(gpointer) {
-  return static_cast<double>(queuedMicros());
+  return static_cast<double>(schedstat().queued);
+}
+
+double onCpu(gpointer) {
+  return static_cast<double>(schedstat().onCpu);
 }
 
 gint tracedPoll(GPollFD* fds, guint count, gint timeout) {
-  const std::int64_t queuedAtStart = queuedMicros();
+  const Schedstat before = schedstat();
   const std::int64_t start = g_get_monotonic_time();
   const gint result = enginePoll(fds, count, timeout);
   const std::int64_t end = g_get_monotonic_time();
-  sleeps[sleepCount++ % sleeps.size()] = {start, end, queuedAtStart, queuedMicros()};
+  const Schedstat after = schedstat();
+  sleeps[sleepCount++ % sleeps.size()] = {start, end, before.queued, after.queued, before.onCpu, after.onCpu};
   return result;
 }
 
@@ -75,6 +89,10 @@ char* sleepsSince(double since, gpointer) {
     json += std::to_string(sleep.queuedAtStart);
     json += ',';
     json += std::to_string(sleep.queuedAtEnd);
+    json += ',';
+    json += std::to_string(sleep.onCpuAtStart);
+    json += ',';
+    json += std::to_string(sleep.onCpuAtEnd);
     json += ']';
   }
   json += "]";
@@ -95,6 +113,9 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame
   const auto queuedFunction = adoptGObject(jsc_value_new_function(
       context.get(), "quillmereBenchQueued", G_CALLBACK(queued), nullptr, nullptr, G_TYPE_DOUBLE, 0));
   jsc_context_set_value(context.get(), "quillmereBenchQueued", queuedFunction.get());
+  const auto onCpuFunction = adoptGObject(jsc_value_new_function(
+      context.get(), "quillmereBenchOnCpu", G_CALLBACK(onCpu), nullptr, nullptr, G_TYPE_DOUBLE, 0));
+  jsc_context_set_value(context.get(), "quillmereBenchOnCpu", onCpuFunction.get());
 }
 
 } // namespace

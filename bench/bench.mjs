@@ -219,7 +219,9 @@ function parseRender(line) {
     bridge: figure('bridge'),
     send: figure('send'),
     asleep: figure('asleep'),
-    queued: figure('queued') >= 0 ? figure('queued') : NaN, // unknown when the page's sleeps were not kept
+    // Unknown when the page's sleeps were not kept.
+    queued: figure('queued') >= 0 ? figure('queued') : NaN,
+    ran: figure('ran') >= 0 ? figure('ran') : NaN,
     morph: figure('morph'),
     layout: figure('layout'),
     total: figure('total'),
@@ -392,6 +394,7 @@ function printTable(results, names, meta) {
     ['  script built and sent', 'send'],
     ['  page asleep (not there yet)', 'asleep'],
     ['  page waiting for a CPU', 'queued'],
+    ['  page running', 'ran'],
     ['drawing in the page', 'morph'],
     ['style + layout', 'layout'],
     ['state change to laid out', 'total'],
@@ -407,7 +410,7 @@ function printTable(results, names, meta) {
     col('  laid out / its floor', 36) + views.map((view) => col(cell(perRun(view), 2), 26)).join('').trimEnd(),
   );
   console.log('  (the first view after launch; the Update; the same search again in the same app; the first search\'s "Searching…")');
-  console.log('  (bridge parts: the web process\'s main thread between the send and the drawing\'s start; the rest it ran)');
+  console.log('  (bridge parts: the web process\'s main thread between the send and the drawing\'s start, or from its last wake if it was awake at the send)');
   const clocks = new Set(app.flatMap((run) => views.map((view) => run[view]?.clock)));
   if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
   console.log(

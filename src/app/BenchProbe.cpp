@@ -35,26 +35,26 @@ constexpr const char* kPageProbe = R"js((() => {
   const now = () => (native ? quillmereBenchNow() : performance.now() * 1000);
   const post = (message) => window.webkit.messageHandlers.quillmereBench.postMessage(JSON.stringify(message));
   const layOut = () => document.documentElement.getBoundingClientRect();
-  // The web process's sleeps before the drawing, and the animation frames since the last one.
+  // The web process's sleeps before the drawing, read once it is laid out (the thread does not
+  // poll meanwhile) so reading them counts in no figure; the animation frames since the last one.
   const watched = typeof quillmereBenchSleeps === 'function';
-  const sleepsBefore = (at) => (watched ? quillmereBenchSleeps(at - 500000) : '[]');
+  const queuedNow = () => (watched ? quillmereBenchQueued() : 0);
   // None after the first drawing: a frame asked for before the first paint holds that paint back.
   let frames = [];
   let drawings = 0;
   const timed = (render) => (drawing) => {
     const entered = now();
-    const sleeps = sleepsBefore(entered);
-    const queuedNow = () => (watched ? quillmereBenchQueued() : 0);
     const queued = queuedNow();
-    const framesBefore = frames;
-    frames = [];
+    const onCpu = watched ? quillmereBenchOnCpu() : 0;
     render(drawing);
     const morphed = now();
     const queuedMorphed = queuedNow();
     layOut();
     const laidOut = now();
     const queuedLaidOut = queuedNow();
-    post({ type: 'render', entered, morphed, laidOut, native, sleeps, queued, queuedMorphed, queuedLaidOut, frames: framesBefore });
+    const sleeps = watched ? quillmereBenchSleeps(entered - 500000) : '[]';
+    post({ type: 'render', entered, morphed, laidOut, native, sleeps, queued, onCpu, queuedMorphed, queuedLaidOut, frames });
+    frames = [];
     if (drawings++ > 0) requestAnimationFrame(() => frames.push(now()));
   };
   window.quillmereBenchFloor = (html) => {
@@ -141,17 +141,18 @@ BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
 namespace {
 
 // Where the bridge call's time went: building and handing over the script (send, of which this
-// thread waited sendQueued for a CPU); the web
-// process's main thread between then and the drawing's start asleep in poll (the message not
-// there yet) and runnable but waiting for a CPU (queued), the rest it ran; how long it had been
-// awake when the drawing started (-1 when no sleep was kept); the animation frames since the last
-// drawing.
+// thread waited sendQueued for a CPU); the web process's main thread between then and the
+// drawing's start asleep in poll (the message not there yet), runnable but waiting for a CPU
+// (queued), on a CPU (ran), the rest blocked elsewhere; queued and ran count from its last wake
+// when it was awake at the send, so they may exceed the call. Then how long it had been awake when
+// the drawing started (-1 when no sleep was kept); the animation frames since the last drawing.
 std::string bridgeParts(const BenchProbe::Render& render, double entered, const nlohmann::json& message) {
   const auto sleeps = nlohmann::json::parse(message.value("sleeps", "[]"), nullptr, false);
   const auto sent = static_cast<double>(render.sent);
   double asleep = 0;
   double lastWake = 0;
   double queuedAtSend = -1;
+  double onCpuAtSend = -1;
   if (sleeps.is_array()) {
     for (const auto& sleep : sleeps) {
       const double start = sleep.at(0).get<double>();
@@ -162,10 +163,14 @@ std::string bridgeParts(const BenchProbe::Render& render, double entered, const 
       const double wokenWait = sleep.at(3).get<double>() - sleep.at(2).get<double>();
       if (end > sent) asleep += std::max(0.0, end - std::max(start, sent) - wokenWait);
       // Asleep at the send: nothing queued since it fell asleep; awake: since it last woke.
-      if (start <= sent) queuedAtSend = sleep.at(end > sent ? 2 : 3).get<double>();
+      if (start <= sent) {
+        queuedAtSend = sleep.at(end > sent ? 2 : 3).get<double>();
+        onCpuAtSend = sleep.at(end > sent ? 4 : 5).get<double>();
+      }
     }
   }
   const double queued = queuedAtSend < 0 ? -1 : message.value("queued", 0.0) - queuedAtSend;
+  const double ran = onCpuAtSend < 0 ? -1 : message.value("onCpu", 0.0) - onCpuAtSend;
   std::string frames;
   for (const auto& frame : message.value("frames", nlohmann::json::array())) {
     if (!frames.empty()) frames += ',';
@@ -176,10 +181,10 @@ std::string bridgeParts(const BenchProbe::Render& render, double entered, const 
   const double morphQueued = message.value("queuedMorphed", 0.0) - message.value("queued", 0.0);
   const double layoutQueued = message.value("queuedLaidOut", 0.0) - message.value("queuedMorphed", 0.0);
   std::snprintf(parts, sizeof parts,
-                "send=%.0f sendQueued=%lld asleep=%.0f queued=%.0f awake=%.0f morphQueued=%.0f "
+                "send=%.0f sendQueued=%lld asleep=%.0f queued=%.0f ran=%.0f awake=%.0f morphQueued=%.0f "
                 "layoutQueued=%.0f frames=[%s]",
                 sent - static_cast<double>(render.serialized), static_cast<long long>(render.sendQueued),
-                asleep, queued, lastWake > 0 ? entered - lastWake : -1.0, morphQueued, layoutQueued,
+                asleep, queued, ran, lastWake > 0 ? entered - lastWake : -1.0, morphQueued, layoutQueued,
                 frames.c_str());
   return parts;
 }
