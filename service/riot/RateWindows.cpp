@@ -45,10 +45,9 @@ std::vector<RateWindow> splitWindows(std::string_view text) {
   return windows;
 }
 
-TimeMs longestWindowMs(std::span<const BudgetBucket> buckets) {
+TimeMs longestWindowMs(std::span<const RateWindow> windows) {
   TimeMs longest = 0;
-  for (const auto& bucket : buckets)
-    for (const auto& window : bucket.windows) longest = std::max(longest, windowSpanMs(window));
+  for (const RateWindow& window : windows) longest = std::max(longest, windowSpanMs(window));
   return longest;
 }
 

@@ -43,8 +43,8 @@ inline constexpr TimeMs kWindowMarginMs = 500;
 
 // The span over which a window counts a call.
 [[nodiscard]] TimeMs windowSpanMs(const RateWindow& window);
-// The longest window of any bucket: calls older than this no longer count.
-[[nodiscard]] TimeMs longestWindowMs(std::span<const BudgetBucket> buckets);
+// The longest of the windows: calls older than this no longer count.
+[[nodiscard]] TimeMs longestWindowMs(std::span<const RateWindow> windows);
 // The call no window will look at again once call number `last` is taken
 // (0 when there is none).
 [[nodiscard]] std::int64_t callPastEveryWindow(std::int64_t last, std::span<const RateWindow> windows);

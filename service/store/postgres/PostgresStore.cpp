@@ -463,7 +463,7 @@ BudgetAnswer PostgresStore::takeRiotBudget(std::span<const BudgetBucket> buckets
       transaction.exec_params(dollars(kCountCall), state.bucket.key, number, std::max(dbNow, state.lastAt));
       transaction.exec_params(dollars(kForgetCall), state.bucket.key,
                               callPastEveryWindow(number, state.bucket.windows),
-                              dbNow - longestWindowMs(std::span(&state.bucket, 1)));
+                              dbNow - longestWindowMs(state.bucket.windows));
       call.numbers.push_back(number);
     }
     return BudgetAnswer{true, now, std::move(call)};

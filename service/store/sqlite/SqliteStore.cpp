@@ -463,7 +463,7 @@ BudgetAnswer SqliteStore::takeRiotBudget(std::span<const BudgetBucket> buckets, 
     db_.prepare(std::string(kForgetCall))
         .bind(state.bucket.key)
         .bind(callPastEveryWindow(number, state.bucket.windows))
-        .bind(now - longestWindowMs(std::span(&state.bucket, 1)))
+        .bind(now - longestWindowMs(state.bucket.windows))
         .run();
     call.numbers.push_back(number);
   }
