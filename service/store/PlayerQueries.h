@@ -72,4 +72,17 @@ inline constexpr std::string_view kPurgeSteps[] = {
     "DELETE FROM riot_pauses WHERE until_ms < ?",
 };
 
+// The table of Riot ID spellings, the same in both dialects.
+inline constexpr std::string_view kRiotIdAliasesMigration = R"sql(
+-- A spelling of a Riot ID that found a player (as typed, keyed like
+-- riot_key), good while the player keeps the Riot ID it had then.
+CREATE TABLE riot_id_aliases (
+  region TEXT NOT NULL,
+  riot_key TEXT NOT NULL,
+  puuid TEXT NOT NULL,
+  player_key TEXT NOT NULL,
+  PRIMARY KEY (region, riot_key)
+);
+)sql";
+
 } // namespace quillmere::service

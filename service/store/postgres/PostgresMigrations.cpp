@@ -7,6 +7,7 @@
 
 #include "model/Records.h"
 #include "store/BudgetQueries.h"
+#include "store/PlayerQueries.h"
 
 namespace quillmere::service::postgres {
 namespace {
@@ -157,17 +158,7 @@ CREATE TABLE first_games (
   game_start_ms BIGINT NOT NULL
 );
 )sql"},
-    {7, R"sql(
--- A spelling of a Riot ID that found a player (as typed, keyed like
--- riot_key), good while the player keeps the Riot ID it had then.
-CREATE TABLE riot_id_aliases (
-  region TEXT NOT NULL,
-  riot_key TEXT NOT NULL,
-  puuid TEXT NOT NULL,
-  player_key TEXT NOT NULL,
-  PRIMARY KEY (region, riot_key)
-);
-)sql"},
+    {7, kRiotIdAliasesMigration},
     {8, kCallLogMigration},
 };
 
