@@ -81,18 +81,14 @@ char* sleepsSince(double since, gpointer) {
     const Sleep& sleep = sleeps[(sleepCount - i) % sleeps.size()];
     if (static_cast<double>(sleep.end) <= since) continue;
     if (json.size() > 1) json += ',';
-    json += '[';
-    json += std::to_string(sleep.start);
-    json += ',';
-    json += std::to_string(sleep.end);
-    json += ',';
-    json += std::to_string(sleep.queuedAtStart);
-    json += ',';
-    json += std::to_string(sleep.queuedAtEnd);
-    json += ',';
-    json += std::to_string(sleep.onCpuAtStart);
-    json += ',';
-    json += std::to_string(sleep.onCpuAtEnd);
+    const std::int64_t fields[] = {sleep.start,       sleep.end,          sleep.queuedAtStart,
+                                   sleep.queuedAtEnd, sleep.onCpuAtStart, sleep.onCpuAtEnd};
+    char separator = '[';
+    for (const std::int64_t field : fields) {
+      json += separator;
+      json += std::to_string(field);
+      separator = ',';
+    }
     json += ']';
   }
   json += "]";
