@@ -179,4 +179,9 @@ std::string shortMonthDay(std::int64_t epochMs) {
   return toUtf8(text);
 }
 
+void prepareTimeTexts() {
+  static_cast<void>(relativeTimeText("1970-01-01T00:00:00Z", 86400000));
+  static_cast<void>(shortMonthDay(0));
+}
+
 } // namespace quillmere

@@ -22,4 +22,8 @@ namespace quillmere {
 // The English short month and day ("Jan 5") in the local time zone.
 [[nodiscard]] std::string shortMonthDay(std::int64_t epochMs);
 
+// Loads what the two texts above need from ICU's data, which the first call would otherwise pay
+// for (about ten milliseconds here).
+void prepareTimeTexts();
+
 } // namespace quillmere

@@ -6,6 +6,7 @@
 #include "core/SearchForm.h"
 #include "core/StaticDataVersionLoader.h"
 #include "core/StatsClient.h"
+#include "rules/RelativeTime.h"
 #include "src/glib/GLibPtr.h"
 #include "src/platform/GLibTimers.h"
 #include "src/platform/SoupHttpClient.h"
@@ -21,6 +22,9 @@
 
 namespace quillmere {
 namespace {
+
+// Past the first paint, and long before a Riot ID can have been typed.
+constexpr std::int64_t kPrepareAfterReadyMs = 250;
 
 // The statistics service as the build fixed it: at its address, or for the
 // personal edition the same user's own service at its socket in their
@@ -66,6 +70,7 @@ private:
   void receive(std::string_view text) {
     if (dispatchPageMessage(text, screen_) != PageMessageKind::Ready) return;
     pageReady_ = true;
+    if (!prepareTimeTexts_) prepareTimeTexts_ = timers_.start(kPrepareAfterReadyMs, prepareTimeTexts);
     // A later load is the page recovering: it shows whatever the screen shows
     // by then, not the idle screen.
     firstDrawing_.reset();
@@ -114,6 +119,7 @@ private:
                          },
                      }};
   bool pageReady_ = false;
+  std::unique_ptr<Timer> prepareTimeTexts_;
   std::optional<std::vector<html::Node>> shown_; // what the page shows, once it has a whole drawing
   std::uint64_t drawing_ = 0;                    // the number of the last drawing sent
   std::unique_ptr<FirstDrawing> firstDrawing_;
