@@ -2,12 +2,11 @@
 
 #include "src/shell/BenchChoice.h"
 
-#include <glib.h>
-
 namespace quillmere {
 
-void chooseEngineRendering() {
-  if (keepsChoice("cpu-rendering")) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
+void chooseEngineRendering(WebKitSettings* settings) {
+  if (keepsChoice("cpu-rendering"))
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 } // namespace quillmere
