@@ -191,7 +191,7 @@ function contenders(home, staticDir) {
 }
 
 // Further builds of the same app to compare in the same rounds, each with its environment:
-// QUILLMERE_BENCH_VARIANTS='gl:QUILLMERE_BENCH_WITHOUT=cpu-rendering;...'.
+// QUILLMERE_BENCH_VARIANTS='cpu:WEBKIT_SKIA_ENABLE_CPU_RENDERING=1;...'.
 function variants(base) {
   const spec = process.env.QUILLMERE_BENCH_VARIANTS ?? '';
   return spec

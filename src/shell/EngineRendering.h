@@ -6,7 +6,7 @@
 namespace quillmere {
 
 // The whole page painted into one image on the CPU, with no GL compositor. Where GL is a software
-// rasteriser (no GPU, virtual machines, Xvfb) the compositor costs about a sixth of the time to
+// rasteriser (no GPU, virtual machines, Xvfb) the compositor costs about a quarter of the time to
 // first paint and some 70 MiB per process tree; backdrop blur, shadows, gradients and animations
 // paint the same without it.
 void chooseEngineRendering(WebKitSettings* settings);
