@@ -10,6 +10,7 @@
 #include "src/glib/GObjectPtr.h"
 #include "src/shell/AppIdentity.h"
 #include "src/shell/AppStartup.h"
+#include "src/shell/EngineRendering.h"
 #include "src/shell/Fatal.h"
 #include "src/shell/MainWindow.h"
 #include "src/shell/PageBridge.h"
@@ -35,6 +36,7 @@ void presentWindow(GApplication*, gpointer window) {
 
 int main() {
   using namespace quillmere;
+  chooseEngineRendering();
   const std::string applicationId(kApplicationId);
   g_set_prgname(applicationId.c_str());
   // No arguments go to GTK: the app has no command-line options, GTK's included.

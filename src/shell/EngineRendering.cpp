@@ -2,11 +2,12 @@
 
 #include "src/shell/BenchChoice.h"
 
+#include <glib.h>
+
 namespace quillmere {
 
-void chooseEngineRendering(WebKitSettings* settings) {
-  if (keepsChoice("cpu-rendering"))
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+void chooseEngineRendering() {
+  if (keepsChoice("cpu-rendering")) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
 }
 
 } // namespace quillmere

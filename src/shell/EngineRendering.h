@@ -1,14 +1,12 @@
 #pragma once
-// How the web engine paints the page, chosen for the web view before it loads anything.
-
-#include <webkit2/webkit2.h>
+// How the web engine paints, chosen once, before the first web context exists: the web process
+// reads it when it starts.
 
 namespace quillmere {
 
-// The whole page painted into one image on the CPU, with no GL compositor. Where GL is a software
-// rasteriser (no GPU, virtual machines, Xvfb) the compositor costs about a quarter of the time to
-// first paint and some 70 MiB per process tree; backdrop blur, shadows, gradients and animations
-// paint the same without it.
-void chooseEngineRendering(WebKitSettings* settings);
+// Skia's CPU painter instead of its GL one. On machines where GL is a software rasteriser (no
+// GPU, virtual machines, Xvfb) the GL path costs start-up time and about 30 MiB per process tree;
+// compositing stays on, so backdrop blur, shadows and gradients still paint.
+void chooseEngineRendering();
 
 } // namespace quillmere

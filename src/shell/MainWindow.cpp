@@ -4,7 +4,6 @@
 #include "src/shell/Automation.h"
 #include "src/shell/BenchChoice.h"
 #include "src/shell/DarkFrame.h"
-#include "src/shell/EngineRendering.h"
 #include "src/shell/PrivateScheme.h"
 #include "src/shell/WebProfile.h"
 #include "src/shell/WindowIcon.h"
@@ -29,7 +28,6 @@ MainWindow::MainWindow(const AppContext& context)
                                                          "is-controlled-by-automation", kAutomationBuild, //
                                                          nullptr)));
   if (!view_) throw WindowSetupError("the web view could not be created");
-  chooseEngineRendering(webkit_web_view_get_settings(view_.get()));
   if constexpr (kAutomationBuild) allowAutomation(webContext_.get(), view_.get());
 
   navigationLock_ = std::make_unique<NavigationLock>(view_.get());
