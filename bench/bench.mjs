@@ -191,9 +191,10 @@ function contenders(home, staticDir) {
 }
 
 // Further builds of the same app to compare in the same rounds, each with its environment:
-// QUILLMERE_BENCH_VARIANTS='cpu:WEBKIT_SKIA_ENABLE_CPU_RENDERING=1;...'.
+// QUILLMERE_BENCH_VARIANTS='gl:QUILLMERE_BENCH_WITHOUT=cpu-rendering;...'.
 function variants(base) {
-  const spec = process.env.QUILLMERE_BENCH_VARIANTS ?? '';
+  // By default the app's other painting mode, the engine's GL compositor, runs beside it.
+  const spec = process.env.QUILLMERE_BENCH_VARIANTS ?? 'gl:QUILLMERE_BENCH_WITHOUT=cpu-rendering';
   return spec
     .split(';')
     .filter(Boolean)
@@ -228,6 +229,13 @@ function parseRender(line) {
     floor: figure('floor'),
     clock: /clock=(\w+)/.exec(line)?.[1],
   };
+}
+
+// "bench scroll frames=N us=T longest=L": the frames and their time, in ms.
+function parseScroll(line) {
+  const figure = (name) => Number(new RegExp(`\\b${name}=([\\d.]+)`).exec(line)?.[1] ?? NaN);
+  const frames = figure('frames');
+  return { frames, perFrame: figure('us') / 1000 / frames, longest: figure('longest') / 1000 };
 }
 
 async function runOnce(contender, target) {
@@ -269,6 +277,16 @@ async function runOnce(contender, target) {
       process.kill(pid, 'SIGUSR2'); // update it: the service adds one match
       await launch.waitLine((line) => line.includes(' refreshing=1 '), 30000, from);
       result.update = parseRender(await launch.waitLine(renderLine, 30000, from));
+
+      // The loaded player scrolled top to bottom, with what the whole tree spent on it.
+      await sleep(SETTLE_MS);
+      from = launch.lines.length;
+      const cpuBefore = await cpuNanosByThread(pid);
+      process.kill(pid, 'SIGWINCH');
+      result.scroll = parseScroll(await launch.waitLine((line) => line.startsWith('bench scroll '), 30000, from));
+      let used = 0;
+      for (const [tid, nanos] of await cpuNanosByThread(pid)) used += nanos - (cpuBefore.get(tid) ?? 0);
+      result.scroll.cpu = used / 1e6;
 
       // The same search again: the view drawn anew by an engine that has drawn it once.
       await sleep(SETTLE_MS);
@@ -413,6 +431,10 @@ function printTable(results, names, meta) {
   console.log('  (bridge parts: the web process\'s main thread between the send and the drawing\'s start, or from its last wake if it was awake at the send)');
   const clocks = new Set(app.flatMap((run) => views.map((view) => run[view]?.clock)));
   if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
+  const scrollCell = (runs) =>
+    `${cell(runs.map((run) => run.scroll?.frames), 0)} frames, ${cell(runs.map((run) => run.scroll?.perFrame), 1)} ms each, ` +
+    `longest ${cell(runs.map((run) => run.scroll?.longest), 1)}, CPU ${cell(runs.map((run) => run.scroll?.cpu), 0)} ms`;
+  console.log(`\nScrolling the loaded player top to bottom, 40 px a frame: ${scrollCell(app)}`);
   console.log(
     `\nAsset serving from the store, idle start: ${cell(pick(app, 'assetRequests'), 0)} requests, ` +
       `${cell(pick(app, 'assetMs'), 2)} ms handler time in all`,
@@ -435,7 +457,8 @@ function printTable(results, names, meta) {
       `${col(name, 30)} paint ${col(cell(pick(runs, 'paint'), 0), 18)} (x${ratio(pick(runs, 'paint'), pick(bare, 'paint'))} bare)` +
         ` PSS ${col(cell(pick(runs, 'pss'), 1), 20)} (x${ratio(pick(runs, 'pss'), pick(bare, 'pss'))})` +
         ` USS ${cell(pick(runs, 'uss'), 1)} CPU ${cell(pick(runs, 'cpu'), 1)}` +
-        ` loaded ${cell(runs.map((run) => run.loaded?.total), 2)} update ${cell(runs.map((run) => run.update?.total), 2)}`,
+        ` loaded ${cell(runs.map((run) => run.loaded?.total), 2)} update ${cell(runs.map((run) => run.update?.total), 2)}` +
+        `\n${' '.repeat(30)} scroll ${scrollCell(runs)}`,
     );
   }
   console.log('\nGoals: ' + goals.map(([goal, met]) => `${goal}: ${met ? 'met' : 'NOT met'}`).join('; '));

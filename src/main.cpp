@@ -12,7 +12,6 @@
 #include "src/glib/GObjectPtr.h"
 #include "src/shell/AppIdentity.h"
 #include "src/shell/AppStartup.h"
-#include "src/shell/EngineRendering.h"
 #include "src/shell/Fatal.h"
 #include "src/shell/MainWindow.h"
 #include "src/shell/PageBridge.h"
@@ -39,7 +38,6 @@ void presentWindow(GApplication*, gpointer window) {
 
 int main() {
   using namespace quillmere;
-  chooseEngineRendering();
   const std::string applicationId(kApplicationId);
   g_set_prgname(applicationId.c_str());
   // No arguments go to GTK: the app has no command-line options, GTK's included.

@@ -132,7 +132,7 @@ BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
                  received(text.get());
                }),
       searchSignal_(g_unix_signal_add(SIGUSR1, runAction, &actions_.search)),
-      updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)) {
+      updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)), scroll_(window.webView()) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // Set before the web view starts its web process, which happens at the first load.
   webkit_web_context_set_web_extensions_directory(webkit_web_view_get_context(window.webView()),

@@ -1,13 +1,14 @@
 #pragma once
-// Bench builds only: the app reports each redraw on standard output, split
-// into native render and serialize, bridge call, morph, and style and layout, and takes a search
-// (SIGUSR1) and an update (SIGUSR2) from the benchmark. Other builds compile every call away.
+// Bench builds only: the app reports each redraw on standard output, split into native render and
+// serialize, bridge call, morph, and style and layout, and takes a search (SIGUSR1), an update
+// (SIGUSR2) and a scroll (SIGWINCH) from the benchmark. Other builds compile every call away.
 
 #include "src/app/AppShell.h"
 
 #include <functional>
 
 #ifdef QUILLMERE_BENCH
+#include "src/app/BenchScroll.h"
 #include "src/glib/SourceId.h"
 #include "src/shell/ScriptMessageHandler.h"
 
@@ -65,6 +66,7 @@ private:
   ScriptMessageHandler channel_;
   glib::SourceId searchSignal_;
   glib::SourceId updateSignal_;
+  BenchScroll scroll_;
 };
 
 #else

@@ -2,12 +2,12 @@
 
 #include "src/shell/BenchChoice.h"
 
-#include <glib.h>
-
 namespace quillmere {
 
-void chooseEngineRendering() {
-  if (keepsChoice("cpu-rendering")) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
+void chooseEngineRendering(WebKitWebView* view) {
+  if (!keepsChoice("cpu-rendering")) return;
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 } // namespace quillmere

@@ -1,12 +1,15 @@
 #pragma once
-// How the web engine paints, chosen once, before the first web context exists: the web process
-// reads it when it starts.
+// How the web engine paints the view, set in the view's own settings so that nothing of it
+// reaches the programs the app launches.
+
+#include <webkit2/webkit2.h>
 
 namespace quillmere {
 
-// Skia's CPU painter instead of its GL one. On machines where GL is a software rasteriser (no
-// GPU, virtual machines, Xvfb) the GL path costs start-up time and about 30 MiB per process tree;
-// compositing stays on, so backdrop blur, shadows and gradients still paint.
-void chooseEngineRendering();
+// On the CPU, without the GL compositor: the page is one document whose only motion is short CSS
+// transitions, and painting it this way starts sooner, takes about 140 MiB less and scrolls with a
+// tenth of the CPU time where GL is a software rasteriser (no GPU, virtual machines, Xvfb), whose
+// cold shader compiles also kept the window on its first frame for seconds.
+void chooseEngineRendering(WebKitWebView* view);
 
 } // namespace quillmere

@@ -4,6 +4,7 @@
 #include "src/shell/Automation.h"
 #include "src/shell/BenchChoice.h"
 #include "src/shell/DarkFrame.h"
+#include "src/shell/EngineRendering.h"
 #include "src/shell/PrivateScheme.h"
 #include "src/shell/WebProfile.h"
 #include "src/shell/WindowIcon.h"
@@ -28,6 +29,7 @@ MainWindow::MainWindow(const AppContext& context)
                                                          "is-controlled-by-automation", kAutomationBuild, //
                                                          nullptr)));
   if (!view_) throw WindowSetupError("the web view could not be created");
+  chooseEngineRendering(view_.get());
   if constexpr (kAutomationBuild) {
     allowAutomation(webContext_.get(), view_.get());
     recordPolicyViolations(content_.get());

@@ -290,6 +290,11 @@ export async function startApp({ home, env = {} } = {}) {
           return entry && entry.state !== 'Z' && entry.command.startsWith('WebKitWebProces');
         });
       },
+      // The app's own process, as the driver started it.
+      async appProcess() {
+        const table = await processTable();
+        return (await descendants(webDriver.pid)).find((pid) => table.get(pid)?.command === 'quillmere');
+      },
       // What the driver and the app have written to standard error so far.
       log: () => driverLog,
       async quit() {

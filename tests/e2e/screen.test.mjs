@@ -30,7 +30,9 @@ test("the screen shows each search's drawing, several searches in a row", async 
           if (earlier) seen.earlier = await screenShareOfColour(earlier);
           return box && seen[mark] > 0.05 && (!earlier || seen.earlier < 0.01) && box;
         },
-        { message: `round ${round}: the screen to show ${search}'s drawing` },
+        // Painting follows the page within a few frames; a window still showing an earlier frame
+        // this long after the page holds the drawing has stopped painting.
+        { timeout: 1500, message: `round ${round}: the screen to show ${search}'s drawing` },
       ).catch((error) => {
         throw new Error(`${error.message} (last seen: ${JSON.stringify(seen)})`);
       });

@@ -29,12 +29,21 @@ const run = promisify(execFile);
 const START_PAGE = `${PRIVATE_ORIGIN}/index.html`;
 
 // A stand-in for the system's default browser, mail and phone programs: it
-// writes each address it is given to a file in the profile home.
+// writes each address it is given to a file in the profile home, after the
+// environment it was started with.
 async function installRecordingOpener(home) {
   const xdg = xdgEnvironment(home);
   const log = join(home, 'opened.txt');
   const recorder = join(home, 'record-address');
-  await writeFile(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  await writeFile(
+    recorder,
+    [
+      '#!/bin/sh',
+      `cat /proc/$$/environ > '${home}/environment'`,
+      `printf '%s\\n' "$1" >> '${log}'`,
+      '',
+    ].join('\n'),
+  );
   await chmod(recorder, 0o755);
   await mkdir(join(xdg.XDG_DATA_HOME, 'applications'), { recursive: true });
   const schemes = ['http', 'https', 'mailto', 'tel', 'ftp'].map((s) => `x-scheme-handler/${s}`);
@@ -259,6 +268,24 @@ describe('the main window', () => {
       ['https://example.com/blank', 'https://example.com/ctrl', 'https://example.com/last'],
     );
     assert.equal(await pageUrl(driver), START_PAGE);
+  });
+
+  test("starts the program it hands a link to with the user's environment, nothing of the app's", async () => {
+    const { driver } = app;
+    await driver.executeScript(`
+      document.body.insertAdjacentHTML('beforeend', '<a id="environment" href="https://example.com/environment" target="_blank">environment</a>');`);
+    await driver.findElement(By.id('environment')).click();
+    await waitFor(async () => (await openedAddresses()).includes('https://example.com/environment'), {
+      message: 'the system opener to receive the address',
+    });
+    const variables = async (file) =>
+      new Set((await readFile(file, 'utf8')).split('\0').filter(Boolean));
+    const users = await variables(`/proc/${await app.appProcess()}/environ`);
+    const launched = await variables(join(home, 'environment'));
+    // GIO names the program it launched for the program itself.
+    const added = [...launched].filter((variable) => !users.has(variable) && !/^GIO_LAUNCHED_DESKTOP_FILE(_PID)?=/.test(variable));
+    const dropped = [...users].filter((variable) => !launched.has(variable));
+    assert.deepEqual({ added, dropped }, { added: [], dropped: [] });
   });
 
   test('refuses to navigate away from the private origin', async () => {
