@@ -299,7 +299,7 @@ ApiReply Api::refresh(const std::string& puuid, std::string_view client) {
   const TimeMs now = clock_.now();
   // Fetched a moment ago: that fetch (or the one under way) is the answer.
   if (now - player->lastFetched < settings_.refreshCooldownMs)
-    if (const auto last = store_.latestJobFor(puuid)) return {202, jobTicketJson(*last)};
+    if (const auto last = store_.latestJobFor(player->region, puuid)) return {202, jobTicketJson(*last)};
   return startFetch(JobRequest::refresh(player->region, puuid), client, now);
 }
 

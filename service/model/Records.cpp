@@ -103,7 +103,7 @@ std::string JobRequest::dedupeKey() const {
   case JobKind::lookup:
     return "lookup:" + region + ":" + riotIdKey(riotId);
   case JobKind::refresh:
-    return "refresh:" + puuid;
+    return "refresh:" + region + ":" + puuid; // a refresh is of one region's standings
   case JobKind::history:
     return "history:" + puuid + ":" + beforeMatch + ":" + std::to_string(count);
   }

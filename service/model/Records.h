@@ -54,8 +54,9 @@ struct LpSample {
 // A new sample is due when tier, division or LP moved since the last one.
 [[nodiscard]] bool differsFrom(const Standing& now, const std::optional<LpSample>& last);
 
-// One fetch of a player from Riot: everything but the history, which the
-// store grows from these.
+// One fetch of a player from Riot in one region: everything but the
+// history, which the store grows from these. The Riot ID is the account's,
+// the same in every region; summoner data and standings are the region's.
 struct PlayerSnapshot {
   std::string puuid;
   std::string region;
@@ -71,6 +72,8 @@ struct StandingWithHistory {
   std::vector<LpSample> history; // oldest first
 };
 
+// A player as one region (platform) knows them: the account's Riot ID with
+// that region's summoner, standings and LP history.
 struct Player {
   std::string puuid;
   std::string region;

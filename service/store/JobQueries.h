@@ -11,12 +11,12 @@ inline constexpr std::string_view kJobColumns = "id, kind, region, game_name, ta
                                                 "error, attempts, client, before_match, match_count";
 
 // A pending job for the dedupe key (or one done at or after now), or any
-// pending job of the player. Binds: dedupe key, now, puuid ('' for none).
+// pending job of the player in the region (another region's standings are
+// not these). Binds: dedupe key, now, puuid ('' for none), region.
 inline constexpr std::string_view kPendingJobFor =
     "SELECT id FROM jobs WHERE (dedupe_key = ? AND (status IN ('queued', 'running') OR (status = 'done' AND "
-    "updated_at_ms >= ?))) OR (puuid = ? AND puuid <> '' AND kind <> 'history' AND status IN ('queued', "
-    "'running')) "
-    "ORDER BY id DESC LIMIT 1";
+    "updated_at_ms >= ?))) OR (puuid = ? AND region = ? AND puuid <> '' AND kind <> 'history' AND status IN "
+    "('queued', 'running')) ORDER BY id DESC LIMIT 1";
 
 inline constexpr std::string_view kQueuedCount = "SELECT count(*) FROM jobs WHERE status = 'queued'";
 
@@ -27,17 +27,18 @@ inline constexpr std::string_view kNextJob =
     "ORDER BY (SELECT count(*) FROM jobs AS r WHERE r.status = 'running' AND r.client = j.client), j.id "
     "LIMIT 1";
 
-// The player's pending job, else the newest. Binds: puuid.
-inline constexpr std::string_view kLatestJobFor = "SELECT id FROM jobs WHERE puuid = ? AND kind <> 'history' "
-                                                  "ORDER BY (status IN ('queued', 'running')) DESC, "
-                                                  "id DESC LIMIT 1";
+// The player's pending job in the region, else the newest. Binds: puuid,
+// region.
+inline constexpr std::string_view kLatestJobFor =
+    "SELECT id FROM jobs WHERE puuid = ? AND region = ? AND kind <> 'history' ORDER BY (status IN ('queued', "
+    "'running')) DESC, id DESC LIMIT 1";
 
-// Another job fetching the player: running on a live lease (one that is
-// queued may be waiting for the asking job's worker). Binds: puuid, the
-// asking job's id, now.
+// Another job fetching the player in the asking job's region: running on a
+// live lease (one that is queued may be waiting for the asking job's
+// worker). Binds: puuid, the asking job's id twice, now.
 inline constexpr std::string_view kOtherFetchingJobFor =
-    "SELECT id FROM jobs WHERE puuid = ? AND id <> ? AND kind <> 'history' AND status = 'running' AND "
-    "lease_until_ms >= ? ORDER BY id LIMIT 1";
+    "SELECT id FROM jobs WHERE puuid = ? AND id <> ? AND region = (SELECT region FROM jobs WHERE id = ?) AND "
+    "kind <> 'history' AND status = 'running' AND lease_until_ms >= ? ORDER BY id LIMIT 1";
 
 // `?` placeholders as `$first`, `$first+1`, …
 [[nodiscard]] inline std::string dollars(std::string_view query, int first = 1) {

@@ -78,24 +78,33 @@ public:
   // worker that stops before it is done).
   virtual void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) = 0;
   [[nodiscard]] virtual std::optional<Job> findJob(std::int64_t jobId) = 0;
-  // The job fetching this player, else the last one that did.
-  [[nodiscard]] virtual std::optional<std::int64_t> latestJobFor(std::string_view puuid) = 0;
+  // The job fetching this player in the region, else the last one that did.
+  [[nodiscard]] virtual std::optional<std::int64_t> latestJobFor(std::string_view region,
+                                                                 std::string_view puuid) = 0;
   // The job learned whose player it fetches. Yields another job that is
-  // fetching the player at `now` (running under a live lease; a queued one
-  // may wait for this very worker), leaving this one unmarked; else marks
-  // this one as the player's pending job.
+  // fetching the player in the same region at `now` (running under a live
+  // lease; a queued one may wait for this very worker), leaving this one
+  // unmarked; else marks this one as the player's pending job there.
   [[nodiscard]] virtual std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId, std::string_view puuid,
                                                                    TimeMs now) = 0;
 
-  // Players.
+  // Players. An account has one Riot ID, and in each region (platform) it
+  // was fetched in a summoner with that region's standings and LP history.
+  // The account's region is the one it was last found or fetched in: the
+  // requests that name a player by puuid alone (a refresh, a live game,
+  // older games) are of that region, since the app asks them of the player
+  // it has just shown.
 
+  // The player in the region; the account's region becomes that region.
   [[nodiscard]] virtual std::optional<Player> findPlayer(std::string_view region, const RiotId& id) = 0;
+  // The player in the account's region.
   [[nodiscard]] virtual std::optional<Player> findPlayerByPuuid(std::string_view puuid) = 0;
-  // Whether the player is stored, and in which region: nothing else is read.
+  // Whether the player is stored, and the account's region: nothing else is read.
   [[nodiscard]] virtual std::optional<std::string> playerRegion(std::string_view puuid) = 0;
-  // Records one fetch: the player's names and summoner data, the standings
-  // as they are now, a new LP sample for each tracked standing that differs
-  // from its last sample, and `fetchedAt` as the last fetch.
+  // Records one fetch in the snapshot's region: the account's names, the
+  // region's summoner data and standings as they are now, a new LP sample
+  // for each tracked standing that differs from its last sample there, and
+  // `fetchedAt` as the region's last fetch. Other regions stay as they are.
   virtual void savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) = 0;
   // A lookup typed as `typed` found the player `puuid`, whose Riot ID is
   // `current`: later lookups of that spelling find the player while it

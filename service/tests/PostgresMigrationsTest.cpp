@@ -8,6 +8,7 @@
 #include "store/postgres/PostgresMigrations.h"
 #include "store/postgres/PostgresStore.h"
 #include "support/PostgresBackend.h"
+#include "support/RegionlessPlayer.h"
 
 namespace quillmere::service::postgres {
 namespace {
@@ -86,6 +87,20 @@ TEST_F(PostgresMigrations, ALargeDatabaseUpgradesUnderAShortRequestBound) {
   const auto found = store.findPlayer("euw1", {"vorin5", "euw"});
   ASSERT_TRUE(found);
   EXPECT_EQ(found->puuid, "p-5");
+}
+
+// Players were keyed by puuid alone: what they hold becomes their region's.
+TEST_F(PostgresMigrations, PlayersStoredBeforeRegionsKeepEverythingInTheirRegion) {
+  {
+    pqxx::connection connection(database.uri());
+    ASSERT_EQ(migrate(connection, postgresMigrations().first(testing::kRegionlessSchema)),
+              testing::kRegionlessSchema);
+    pqxx::work transaction(connection);
+    transaction.exec(testing::kRegionlessPlayerRows);
+    transaction.commit();
+  }
+  PostgresStore store(database.uri(), 2, ConnectionLimits{}, TimeSource::caller);
+  testing::expectRegionlessPlayerKept(store);
 }
 
 } // namespace

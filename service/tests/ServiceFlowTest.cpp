@@ -182,6 +182,68 @@ TYPED_TEST(ServiceFlow, ARefreshGrowsTheHistoryAndFetchesOnlyNewMatches) {
   EXPECT_EQ(this->riot.callsTo("/lol/match/v5/matches/EUW1_"), 4) << "stored matches are not fetched again";
 }
 
+// One account played on two servers: lookups alternating between them
+// each find their own server's standings and LP history, and an Update
+// after a lookup moves only that server's.
+TYPED_TEST(ServiceFlow, AnAccountOnTwoServersKeepsEachServersStandingsAndHistory) {
+  const auto standOn = [&](const std::string& platform, std::string tier, std::string rank, int lp) {
+    this->riot.putLeagueEntries(platform, kVorin.puuid,
+                                nlohmann::json::array({testing::leagueEntry(
+                                    "RANKED_SOLO_5x5", std::move(tier), std::move(rank), lp)}));
+  };
+  this->riot.putSummoner("eun1", {{"id", "s-east"},
+                                  {"puuid", kVorin.puuid},
+                                  {"profileIconId", 29},
+                                  {"revisionDate", 1733601865000},
+                                  {"summonerLevel", 57}});
+  standOn("euw1", "GOLD", "II", 50);
+  standOn("eun1", "IRON", "III", 3);
+  const std::string east = "/v1/players/eun1/Vorin/EUW";
+  auto service = this->start();
+  ASSERT_EQ(this->lookUp(*service, kVorinPath).status, 200);
+  ASSERT_EQ(this->lookUp(*service, east).status, 200);
+  const auto asked = this->riot.calls().size();
+
+  // Solo/Duo as a server's profile shows it: the standing, then its history.
+  using Points = std::vector<std::pair<std::string, int>>;
+  const auto solo = [&](const Reply& profile) {
+    const auto& rank = profile.body["ranks"][0];
+    Points points{{rank.value("tier", ""), rank.value("lp", -1)}};
+    for (const auto& point : rank["history"])
+      points.emplace_back(point.value("tier", ""), point.value("lp", -1));
+    return points;
+  };
+  for (int round = 0; round < 2; ++round) {
+    const Reply west = service->client().get(kVorinPath);
+    ASSERT_EQ(west.status, 200) << "stored: no fetch, round " << round;
+    EXPECT_EQ(west.body["region"], "euw1");
+    EXPECT_EQ(west.body["summonerLevel"], 312);
+    EXPECT_EQ(solo(west), (Points{{"GOLD", 50}, {"GOLD", 50}}));
+    const Reply eastern = service->client().get(east);
+    ASSERT_EQ(eastern.status, 200) << "stored: no fetch, round " << round;
+    EXPECT_EQ(eastern.body["region"], "eun1");
+    EXPECT_EQ(eastern.body["summonerLevel"], 57);
+    EXPECT_EQ(eastern.body["puuid"], kVorin.puuid);
+    EXPECT_EQ(solo(eastern), (Points{{"IRON", 3}, {"IRON", 3}}));
+  }
+  EXPECT_EQ(this->riot.calls().size(), asked) << "each server's player stayed stored";
+
+  // The Update asked after a server's lookup fetches that server's standings.
+  standOn("euw1", "GOLD", "II", 75);
+  standOn("eun1", "IRON", "III", 20);
+  const auto update = [&] {
+    const Reply ticket = service->client().post("/v1/players/p-vorin/refresh");
+    EXPECT_EQ(ticket.status, 202);
+    return service->waitForJob(ticket.body.value("jobId", "")).body.value("status", "");
+  };
+  EXPECT_EQ(update(), "done");
+  EXPECT_EQ(solo(service->client().get(east)), (Points{{"IRON", 20}, {"IRON", 3}, {"IRON", 20}}));
+  EXPECT_EQ(solo(service->client().get(kVorinPath)), (Points{{"GOLD", 50}, {"GOLD", 50}}));
+  EXPECT_EQ(update(), "done");
+  EXPECT_EQ(solo(service->client().get(kVorinPath)), (Points{{"GOLD", 75}, {"GOLD", 50}, {"GOLD", 75}}));
+  EXPECT_EQ(solo(service->client().get(east)), (Points{{"IRON", 20}, {"IRON", 3}, {"IRON", 20}}));
+}
+
 TYPED_TEST(ServiceFlow, CallsThatDoNotWaitOnEachOtherGoOutTogether) {
   FakePlayer busy{"p-busy", "Busy", "EUW"};
   busy.matches = 8;

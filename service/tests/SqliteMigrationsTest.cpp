@@ -3,6 +3,7 @@
 #include "store/sqlite/SqliteDatabase.h"
 #include "store/sqlite/SqliteMigrations.h"
 #include "store/sqlite/SqliteStore.h"
+#include "support/RegionlessPlayer.h"
 #include "support/TempDir.h"
 
 namespace quillmere::service::sqlite {
@@ -66,6 +67,19 @@ TEST(SqliteMigrations, CallsCountedBeforeTheNumberedLogStillCount) {
   const auto next = store.takeRiotBudget(euw1, full.retryAt);
   ASSERT_TRUE(next.granted);
   EXPECT_EQ(next.call.numbers, std::vector<std::int64_t>{3});
+}
+
+// Players were keyed by puuid alone: what they hold becomes their region's.
+TEST(SqliteMigrations, PlayersStoredBeforeRegionsKeepEverythingInTheirRegion) {
+  testing::TempDir dir;
+  const std::string path = (dir.path / "old.db").string();
+  {
+    Database db(path);
+    ASSERT_EQ(migrate(db, sqliteMigrations().first(testing::kRegionlessSchema)), testing::kRegionlessSchema);
+    db.exec(testing::kRegionlessPlayerRows);
+  }
+  SqliteStore store(path);
+  testing::expectRegionlessPlayerKept(store);
 }
 
 } // namespace

@@ -130,9 +130,9 @@ TYPED_TEST(StoreBehaviour, OneJobAtATimeFetchesAPlayer) {
   auto& store = *this->connection;
   const auto lookup = store.enqueueJob(kLookup, 1000).jobId;
   ASSERT_TRUE(store.claimJob("w1", 1000, 60000));
-  EXPECT_FALSE(store.latestJobFor("puuid-1"));
+  EXPECT_FALSE(store.latestJobFor("euw1", "puuid-1"));
   EXPECT_FALSE(store.jobFoundPlayer(lookup, "puuid-1", 1000)) << "nobody else fetches the player";
-  EXPECT_EQ(store.latestJobFor("puuid-1"), lookup);
+  EXPECT_EQ(store.latestJobFor("euw1", "puuid-1"), lookup);
 
   const auto refresh = store.enqueueJob(JobRequest::refresh("euw1", "puuid-1"), 1100);
   EXPECT_FALSE(refresh.created) << "the lookup holds the player";
@@ -141,9 +141,9 @@ TYPED_TEST(StoreBehaviour, OneJobAtATimeFetchesAPlayer) {
   const auto other = store.enqueueJob(JobRequest::lookup("euw1", {"Renamed", "EUW"}), 1200).jobId;
   EXPECT_EQ(store.jobFoundPlayer(other, "puuid-1", 1200), lookup) << "a second lookup of one player waits";
   ASSERT_TRUE(store.finishJob(lookup, "w1", JobState::done, "", 2000));
-  EXPECT_EQ(store.latestJobFor("puuid-1"), lookup) << "the last job, ended";
+  EXPECT_EQ(store.latestJobFor("euw1", "puuid-1"), lookup) << "the last job, ended";
   EXPECT_FALSE(store.jobFoundPlayer(other, "puuid-1", 2000));
-  EXPECT_EQ(store.latestJobFor("puuid-1"), other);
+  EXPECT_EQ(store.latestJobFor("euw1", "puuid-1"), other);
 }
 
 TYPED_TEST(StoreBehaviour, AJobNeverWaitsOnAJobThatWaitsForAWorker) {
@@ -280,6 +280,95 @@ TYPED_TEST(StoreBehaviour, LpHistoryGrowsOnlyWhenTheStandingMoves) {
       {"GOLD", "II", 45, 1000}, {"GOLD", "II", 67, 3000}, {"GOLD", "I", 0, 3001}};
   EXPECT_EQ(player->ranks[0].history, expected);
   EXPECT_TRUE(player->ranks[1].history.empty()) << "untracked queues keep no history";
+}
+
+// Ranks are per platform: one account's fetches on two servers, alternating,
+// grow two histories; the Riot ID is the account's.
+TYPED_TEST(StoreBehaviour, EachRegionKeepsItsOwnStandingsAndHistory) {
+  auto& store = *this->connection;
+  const auto in = [](std::string region, Standing standing, TimeMs readAt) {
+    auto fetched = snapshot({std::move(standing)});
+    fetched.region = std::move(region);
+    fetched.readAt = readAt;
+    return fetched;
+  };
+  store.savePlayer(in("euw1", solo("GOLD", "II", 50), 1000), 1100);
+  store.savePlayer(in("eun1", solo("IRON", "III", 3), 2000), 2100);
+  store.savePlayer(in("euw1", solo("GOLD", "II", 50), 3000), 3100);
+  store.savePlayer(in("eun1", solo("IRON", "III", 3), 4000), 4100);
+  store.savePlayer(in("euw1", solo("GOLD", "II", 60), 5000), 5100);
+  // Read before the last euw1 fetch, saved after it: still eun1's newest.
+  auto renamed = in("eun1", solo("IRON", "II", 10), 4500);
+  renamed.riotId = {"Renamed", "EUW"};
+  renamed.summonerLevel = 57;
+  store.savePlayer(renamed, 6000);
+
+  struct Expected {
+    const char* region;
+    std::int64_t level;
+    TimeMs lastFetched;
+    Standing standing;
+    std::vector<LpSample> history;
+  };
+  const Expected expected[] = {
+      {"euw1", 312, 5100, solo("GOLD", "II", 60), {{"GOLD", "II", 50, 1000}, {"GOLD", "II", 60, 5000}}},
+      {"eun1", 57, 6000, solo("IRON", "II", 10), {{"IRON", "III", 3, 2000}, {"IRON", "II", 10, 4500}}},
+  };
+  for (const auto& [region, level, lastFetched, standing, history] : expected) {
+    SCOPED_TRACE(region);
+    const auto player = store.findPlayer(region, {"Vorin", "EUW"});
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->region, region);
+    EXPECT_EQ(player->riotId.gameName, "Vorin") << "the account's Riot ID, read last on euw1";
+    EXPECT_EQ(player->summonerLevel, level);
+    EXPECT_EQ(player->lastFetched, lastFetched);
+    ASSERT_EQ(player->ranks.size(), 1u);
+    EXPECT_EQ(player->ranks[0].standing, standing);
+    EXPECT_EQ(player->ranks[0].history, history);
+  }
+  EXPECT_FALSE(store.findPlayer("na1", {"Vorin", "EUW"}));
+}
+
+// A refresh, a live game and older games name the player by puuid alone:
+// they are of the region it was last found or fetched in.
+TYPED_TEST(StoreBehaviour, APlayerFoundInARegionIsAskedForThere) {
+  auto& store = *this->connection;
+  auto east = snapshot({solo("IRON", "III", 3)});
+  east.region = "eun1";
+  store.savePlayer(snapshot({solo("GOLD", "II", 50)}), 1000);
+  store.savePlayer(east, 2000);
+  EXPECT_EQ(store.playerRegion("puuid-1"), "eun1") << "fetched last";
+  for (const char* region : {"euw1", "eun1", "euw1"}) {
+    ASSERT_TRUE(store.findPlayer(region, {"vorin", "euw"}));
+    EXPECT_EQ(store.playerRegion("puuid-1"), region);
+    const auto byPuuid = store.findPlayerByPuuid("puuid-1");
+    ASSERT_TRUE(byPuuid);
+    EXPECT_EQ(byPuuid->region, region);
+    EXPECT_EQ(byPuuid->ranks.at(0).standing.tier, std::string_view(region) == "euw1" ? "GOLD" : "IRON");
+  }
+  EXPECT_FALSE(store.findPlayer("kr", {"vorin", "euw"}));
+  EXPECT_EQ(store.playerRegion("puuid-1"), "euw1") << "not found there: it stays";
+}
+
+// Jobs of one account in two regions fetch different standings: neither
+// meets nor waits for the other.
+TYPED_TEST(StoreBehaviour, JobsOfOnePlayerInTwoRegionsAreApart) {
+  auto& store = *this->connection;
+  const auto west = store.enqueueJob(kLookup, 1000).jobId;
+  const auto east = store.enqueueJob(JobRequest::lookup("eun1", {"Vorin", "EUW"}), 1000).jobId;
+  ASSERT_TRUE(store.claimJob("w1", 1000, 60000));
+  ASSERT_TRUE(store.claimJob("w2", 1000, 60000));
+  EXPECT_FALSE(store.jobFoundPlayer(west, "puuid-1", 1100));
+  EXPECT_FALSE(store.jobFoundPlayer(east, "puuid-1", 1100)) << "the euw1 lookup fetches other standings";
+
+  const auto refresh = store.enqueueJob(JobRequest::refresh("eun1", "puuid-1"), 1200);
+  EXPECT_EQ(refresh.jobId, east) << "the eun1 lookup holds the player there";
+  const auto elsewhere = store.enqueueJob(JobRequest::refresh("na1", "puuid-1"), 1200);
+  EXPECT_TRUE(elsewhere.created);
+  EXPECT_EQ(store.latestJobFor("euw1", "puuid-1"), west);
+  EXPECT_EQ(store.latestJobFor("eun1", "puuid-1"), east);
+  EXPECT_EQ(store.latestJobFor("na1", "puuid-1"), elsewhere.jobId);
+  EXPECT_FALSE(store.latestJobFor("kr", "puuid-1"));
 }
 
 TYPED_TEST(StoreBehaviour, AFetchThatReadOlderStandingsNeverOverwritesANewerOne) {

@@ -164,6 +164,7 @@ CREATE TABLE first_games (
     {8, kCallLogMigration},
     {9, kMatchesByStoredAtMigration},
     {10, kOwnInstantMigration},
+    {11, kRegionsMigration},
 };
 
 // The keys are ICU's NFKC case foldings, made here; they go back in one

@@ -8,24 +8,25 @@ namespace quillmere::service::postgres {
 
 namespace {
 
-// A player in one statement: the player's row (part 0), each standing
-// (part 1) and the newest LP samples of each standing (part 2), in typed
-// columns shared by the three parts: t1..t4 texts, n1..n3 numbers.
-std::string playerRows(const std::string& which) {
-  return "WITH p AS (SELECT puuid, region, game_name, tag_line, profile_icon_id, summoner_level, "
-         "last_fetched_ms FROM players WHERE " +
-         which +
-         "), s AS (SELECT position, queue_type, tier, division, lp, wins, losses FROM standings WHERE puuid "
-         "= "
-         "(SELECT puuid FROM p)) "
-         "SELECT 0 AS part, 0 AS position, puuid AS t1, region AS t2, game_name AS t3, tag_line AS t4, "
+// A player in one statement: the account with one region's summoner (part
+// 0), each of that region's standings (part 1) and their newest LP samples
+// (part 2), in typed columns shared by the three parts: t1..t4 texts, n1..n3
+// numbers. `also` may add a statement of its own that reads `p`.
+std::string playerRows(const std::string& which, const std::string& also = {}) {
+  return "WITH p AS (SELECT " + std::string(kPlayerColumns) + " FROM " + std::string(kPlayerTables) +
+         " WHERE " + which +
+         " ORDER BY summoner.last_fetched_ms DESC LIMIT 1), s AS (SELECT position, queue_type, tier, "
+         "division, lp, wins, losses FROM standings WHERE puuid = (SELECT puuid FROM p) AND region = "
+         "(SELECT region FROM p))" +
+         also +
+         " SELECT 0 AS part, 0 AS position, puuid AS t1, region AS t2, game_name AS t3, tag_line AS t4, "
          "profile_icon_id AS n1, summoner_level AS n2, last_fetched_ms AS n3, 0::bigint AS id FROM p "
          "UNION ALL SELECT 1, position, queue_type, tier, division, '', lp, wins, losses, 0 FROM s "
          "UNION ALL SELECT 2, s.position, s.queue_type, h.tier, h.division, '', h.lp, h.recorded_at_ms, 0, "
-         "h.id "
-         "FROM s CROSS JOIN LATERAL (SELECT tier, division, lp, recorded_at_ms, id FROM lp_history WHERE "
-         "puuid = "
-         "(SELECT puuid FROM p) AND queue_type = s.queue_type ORDER BY recorded_at_ms DESC, id DESC LIMIT " +
+         "h.id FROM s CROSS JOIN LATERAL (SELECT tier, division, lp, recorded_at_ms, id FROM lp_history "
+         "WHERE puuid = (SELECT puuid FROM p) AND region = (SELECT region FROM p) AND queue_type = "
+         "s.queue_type "
+         "ORDER BY recorded_at_ms DESC, id DESC LIMIT " +
          std::to_string(kHistoryInAnswer) + ") AS h ORDER BY part, position, n2, id";
 }
 
@@ -36,13 +37,19 @@ std::string lineQuery(const std::string& rest) {
 } // namespace
 
 void prepareStatements(pqxx::connection& connection) {
-  // By its Riot ID, else by a spelling that found it before.
+  // By its Riot ID, else by a spelling that found it before; the account
+  // moves to the region in the same round trip (written only when it moves).
   connection.prepare(
       statement::kPlayerByRiotId,
-      playerRows("puuid = coalesce((SELECT puuid FROM players WHERE region = $1 AND riot_key = $2 "
-                 "ORDER BY last_fetched_ms DESC LIMIT 1), (" +
-                 dollars(kAliasedPuuid) + "))"));
-  connection.prepare(statement::kPlayerByPuuid, playerRows("puuid = $1"));
+      playerRows(
+          "summoner.region = $1 AND account.puuid = coalesce((SELECT named.puuid FROM players AS named "
+          "JOIN summoners AS there ON there.puuid = named.puuid AND there.region = $1 WHERE named.riot_key "
+          "= $2 ORDER BY there.last_fetched_ms DESC LIMIT 1), (" +
+              dollars(kAliasedPuuid) + "))",
+          ", moved AS (UPDATE players SET region = $1 WHERE puuid = (SELECT puuid FROM p) AND region <> "
+          "$1)"));
+  connection.prepare(statement::kPlayerByPuuid,
+                     playerRows("account.puuid = $1 AND summoner.region = account.region"));
   connection.prepare(statement::kPlayerRegion, "SELECT region FROM players WHERE puuid = $1");
   connection.prepare(statement::kKnownUnknown,
                      "SELECT 1 FROM unknown_riot_ids WHERE region = $1 AND riot_key "

@@ -107,9 +107,10 @@ LpSample sampleRow(const pqxx::row& row) {
           row[3].as<std::int64_t>()};
 }
 
-std::optional<LpSample> lastSample(pqxx::work& transaction, const std::string& puuid,
+std::optional<LpSample> lastSample(pqxx::work& transaction, const PlayerSnapshot& snapshot,
                                    std::string_view queueType) {
-  const auto rows = transaction.exec_params(dollars(kLastSample), puuid, text(queueType));
+  const auto rows =
+      transaction.exec_params(dollars(kLastSample), snapshot.puuid, snapshot.region, text(queueType));
   if (rows.empty()) return std::nullopt;
   return sampleRow(rows[0]);
 }
@@ -225,7 +226,8 @@ Enqueued PostgresStore::enqueueJob(const JobRequest& request, TimeMs now, int ma
     if (!request.puuid.empty()) lockJobKey(transaction, request.puuid);
     // A history job joins no other job of the player, nor they it.
     const std::string playerOf = request.kind == JobKind::history ? std::string() : request.puuid;
-    const auto existing = transaction.exec_params(dollars(kPendingJobFor), key, now, playerOf);
+    const auto existing =
+        transaction.exec_params(dollars(kPendingJobFor), key, now, playerOf, request.region);
     if (!existing.empty()) return Enqueued{existing[0][0].as<std::int64_t>(), false, false};
     if (maxQueued > 0 && transaction.exec1(std::string(kQueuedCount))[0].as<int>() >= maxQueued)
       return Enqueued{0, false, true};
@@ -290,9 +292,9 @@ std::optional<Job> PostgresStore::findJob(std::int64_t jobId) {
   });
 }
 
-std::optional<std::int64_t> PostgresStore::latestJobFor(std::string_view puuid) {
+std::optional<std::int64_t> PostgresStore::latestJobFor(std::string_view region, std::string_view puuid) {
   return reading([&](pqxx::nontransaction& single) -> std::optional<std::int64_t> {
-    const auto rows = single.exec_prepared(statement::kLatestJobFor, text(puuid));
+    const auto rows = single.exec_prepared(statement::kLatestJobFor, text(puuid), text(region));
     if (rows.empty()) return std::nullopt;
     return rows[0][0].as<std::int64_t>();
   });
@@ -304,7 +306,7 @@ std::optional<std::int64_t> PostgresStore::jobFoundPlayer(std::int64_t jobId, st
     // Takes turns with refreshes of the player being queued.
     lockJobKey(transaction, std::string(puuid));
     // Leases are on the database's clock.
-    const auto other = transaction.exec_params(dollars(kOtherFetchingJobFor), text(puuid), jobId,
+    const auto other = transaction.exec_params(dollars(kOtherFetchingJobFor), text(puuid), jobId, jobId,
                                                clocks(transaction, now).database);
     if (!other.empty()) return other[0][0].as<std::int64_t>();
     transaction.exec_params("UPDATE jobs SET puuid = $1 WHERE id = $2", text(puuid), jobId);
@@ -334,28 +336,30 @@ std::optional<std::string> PostgresStore::playerRegion(std::string_view puuid) {
 
 void PostgresStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   inTransaction([&](pqxx::work& transaction) {
-    // The upsert locks the player's row: two saves of one player take turns,
-    // and the later one sees what the first wrote.
+    // The account's upsert locks its row: two saves of one player, in one
+    // region or two, take turns, and the later one sees what the first wrote.
     const TimeMs readAt = snapshot.readAt > 0 ? snapshot.readAt : fetchedAt;
+    transaction.exec_params(dollars(kSaveAccountRow), snapshot.puuid, snapshot.region,
+                            snapshot.riotId.gameName, snapshot.riotId.tagLine, riotIdKey(snapshot.riotId),
+                            readAt);
     if (transaction
-            .exec_params(dollars(kSavePlayerRow), snapshot.puuid, snapshot.region, snapshot.riotId.gameName,
-                         snapshot.riotId.tagLine, riotIdKey(snapshot.riotId), snapshot.profileIconId,
+            .exec_params(dollars(kSaveSummonerRow), snapshot.puuid, snapshot.region, snapshot.profileIconId,
                          snapshot.summonerLevel, fetchedAt, readAt)
             .empty())
-      return; // a newer fetch is stored already
-    transaction.exec_params("DELETE FROM standings WHERE puuid = $1", snapshot.puuid);
+      return; // a newer fetch of the region is stored already
+    transaction.exec_params(dollars(kDeleteStandings), snapshot.puuid, snapshot.region);
     for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
       const Standing& standing = snapshot.standings[position];
-      transaction.exec_params(dollars(kInsertStanding), snapshot.puuid, static_cast<int>(position),
-                              standing.queueType, standing.tier, standing.rank, standing.lp, standing.wins,
-                              standing.losses);
+      transaction.exec_params(dollars(kInsertStanding), snapshot.puuid, snapshot.region,
+                              static_cast<int>(position), standing.queueType, standing.tier, standing.rank,
+                              standing.lp, standing.wins, standing.losses);
       if (!tracksLpHistory(standing.queueType)) continue;
-      const auto last = lastSample(transaction, snapshot.puuid, standing.queueType);
+      const auto last = lastSample(transaction, snapshot, standing.queueType);
       if (!differsFrom(standing, last)) continue;
       // Samples stay in recording order even if the clock steps back.
       const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
-      transaction.exec_params(dollars(kInsertSample), snapshot.puuid, standing.queueType, standing.tier,
-                              standing.rank, standing.lp, recordedAt);
+      transaction.exec_params(dollars(kInsertSample), snapshot.puuid, snapshot.region, standing.queueType,
+                              standing.tier, standing.rank, standing.lp, recordedAt);
     }
     transaction.exec_params("DELETE FROM unknown_riot_ids WHERE region = $1 AND riot_key = $2",
                             snapshot.region, riotIdAsAsked(snapshot.riotId));

@@ -35,7 +35,8 @@ public:
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
   [[nodiscard]] std::optional<Job> findJob(std::int64_t jobId) override;
-  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view puuid) override;
+  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view region,
+                                                         std::string_view puuid) override;
   [[nodiscard]] std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId, std::string_view puuid,
                                                            TimeMs now) override;
 

@@ -163,6 +163,7 @@ CREATE TABLE first_games (
     {8, kCallLogMigration},
     {9, kMatchesByStoredAtMigration},
     {10, kOwnInstantMigration},
+    {11, kRegionsMigration},
 };
 
 void rekeyPlayers(Database& db) {

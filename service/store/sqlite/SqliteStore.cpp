@@ -57,16 +57,17 @@ std::vector<MatchSummary> lineRows(Statement& query) {
   return lines;
 }
 
-std::optional<LpSample> lastSample(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
+std::optional<LpSample> lastSample(sqlite::Database& db, const PlayerSnapshot& snapshot,
+                                   std::string_view queueType) {
   auto query = db.prepare(std::string(kLastSample));
-  query.bind(puuid).bind(queueType);
+  query.bind(snapshot.puuid).bind(snapshot.region).bind(queueType);
   if (!query.step()) return std::nullopt;
   return LpSample{query.text(0), query.text(1), query.integer(2), query.integer(3)};
 }
 
-std::vector<LpSample> history(sqlite::Database& db, std::string_view puuid, std::string_view queueType) {
+std::vector<LpSample> history(sqlite::Database& db, const Player& player, std::string_view queueType) {
   auto query = db.prepare(std::string(kRecentHistory));
-  query.bind(puuid).bind(queueType).bind(std::int64_t{kHistoryInAnswer});
+  query.bind(player.puuid).bind(player.region).bind(queueType).bind(std::int64_t{kHistoryInAnswer});
   std::vector<LpSample> samples;
   while (query.step()) samples.push_back({query.text(0), query.text(1), query.integer(2), query.integer(3)});
   return samples;
@@ -116,7 +117,10 @@ Enqueued SqliteStore::enqueueJob(const JobRequest& request, TimeMs now, int maxQ
   const std::string key = request.dedupeKey();
   auto existing = db_.prepare(std::string(kPendingJobFor));
   // A history job joins no other job of the player, nor they it.
-  existing.bind(key).bind(now).bind(request.kind == JobKind::history ? std::string_view() : request.puuid);
+  existing.bind(key)
+      .bind(now)
+      .bind(request.kind == JobKind::history ? std::string_view() : request.puuid)
+      .bind(request.region);
   if (existing.step()) return {existing.integer(0), false, false};
   if (maxQueued > 0) {
     auto waiting = db_.prepare(std::string(kQueuedCount));
@@ -202,10 +206,10 @@ std::optional<Job> SqliteStore::findJob(std::int64_t jobId) {
   return jobRow(query);
 }
 
-std::optional<std::int64_t> SqliteStore::latestJobFor(std::string_view puuid) {
+std::optional<std::int64_t> SqliteStore::latestJobFor(std::string_view region, std::string_view puuid) {
   const std::scoped_lock lock(mutex_);
   auto query = db_.prepare(std::string(kLatestJobFor));
-  query.bind(puuid);
+  query.bind(puuid).bind(region);
   if (!query.step()) return std::nullopt;
   return query.integer(0);
 }
@@ -215,47 +219,58 @@ std::optional<std::int64_t> SqliteStore::jobFoundPlayer(std::int64_t jobId, std:
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   auto other = db_.prepare(std::string(kOtherFetchingJobFor));
-  other.bind(puuid).bind(jobId).bind(now);
+  other.bind(puuid).bind(jobId).bind(jobId).bind(now);
   if (other.step()) return other.integer(0);
   db_.prepare("UPDATE jobs SET puuid = ? WHERE id = ?").bind(puuid).bind(jobId).run();
   transaction.commit();
   return std::nullopt;
 }
 
-std::optional<Player> SqliteStore::playerWhere(std::string_view condition, std::string_view a,
-                                               std::string_view b) {
-  auto query = db_.prepare("SELECT puuid, region, game_name, tag_line, profile_icon_id, summoner_level, "
-                           "last_fetched_ms FROM players WHERE " +
-                           std::string(condition) + " ORDER BY last_fetched_ms DESC LIMIT 1");
-  query.bind(a);
-  if (!b.empty()) query.bind(b);
+std::optional<SqliteStore::StoredPlayer>
+SqliteStore::playerWhere(std::string_view condition, std::initializer_list<std::string_view> binds) {
+  auto query =
+      db_.prepare("SELECT " + std::string(kPlayerColumns) + " FROM " + std::string(kPlayerTables) +
+                  " WHERE " + std::string(condition) + " ORDER BY summoner.last_fetched_ms DESC LIMIT 1");
+  for (const std::string_view value : binds) query.bind(value);
   if (!query.step()) return std::nullopt;
-  Player player{query.text(0),
-                query.text(1),
-                {query.text(2), query.text(3)},
-                query.integer(4),
-                query.integer(5),
-                query.integer(6),
-                {}};
-  auto standings =
-      db_.prepare("SELECT queue_type, tier, division, lp, wins, losses FROM standings WHERE puuid = ? "
-                  "ORDER BY position");
-  standings.bind(player.puuid);
+  StoredPlayer found{{query.text(0),
+                      query.text(1),
+                      {query.text(2), query.text(3)},
+                      query.integer(4),
+                      query.integer(5),
+                      query.integer(6),
+                      {}},
+                     query.text(7)};
+  Player& player = found.player;
+  auto standings = db_.prepare("SELECT queue_type, tier, division, lp, wins, losses FROM standings WHERE "
+                               "puuid = ? AND region = ? ORDER BY position");
+  standings.bind(player.puuid).bind(player.region);
   while (standings.step()) {
     Standing standing{standings.text(0),    standings.text(1),    standings.text(2),
                       standings.integer(3), standings.integer(4), standings.integer(5)};
-    auto samples = tracksLpHistory(standing.queueType) ? history(db_, player.puuid, standing.queueType)
+    auto samples = tracksLpHistory(standing.queueType) ? history(db_, player, standing.queueType)
                                                        : std::vector<LpSample>{};
     player.ranks.push_back({std::move(standing), std::move(samples)});
   }
-  return player;
+  return found;
+}
+
+std::optional<Player> SqliteStore::playerFoundIn(std::string_view region, std::optional<StoredPlayer> found) {
+  if (!found) return std::nullopt;
+  // Written only when it moves, so that looking a player up again writes nothing.
+  if (found->accountRegion != region)
+    db_.prepare(std::string(kMovePlayerTo)).bind(region).bind(found->player.puuid).bind(region).run();
+  return std::move(found->player);
 }
 
 std::optional<Player> SqliteStore::findPlayer(std::string_view region, const RiotId& id) {
   const std::scoped_lock lock(mutex_);
   const std::string key = riotIdKey(id);
-  if (auto found = playerWhere("region = ? AND riot_key = ?", region, key)) return found;
-  return playerWhere("puuid = (" + std::string(kAliasedPuuid) + ")", region, key);
+  if (auto found = playerWhere("summoner.region = ? AND account.riot_key = ?", {region, key}))
+    return playerFoundIn(region, std::move(found));
+  return playerFoundIn(
+      region, playerWhere("summoner.region = ? AND account.puuid = (" + std::string(kAliasedPuuid) + ")",
+                          {region, region, key}));
 }
 
 void SqliteStore::rememberRiotId(std::string_view region, const RiotId& typed, const RiotId& current,
@@ -269,7 +284,9 @@ void SqliteStore::rememberRiotId(std::string_view region, const RiotId& typed, c
 
 std::optional<Player> SqliteStore::findPlayerByPuuid(std::string_view puuid) {
   const std::scoped_lock lock(mutex_);
-  return playerWhere("puuid = ?", puuid, {});
+  auto found = playerWhere("account.puuid = ? AND summoner.region = account.region", {puuid});
+  if (!found) return std::nullopt;
+  return std::move(found->player);
 }
 
 std::optional<std::string> SqliteStore::playerRegion(std::string_view puuid) {
@@ -284,23 +301,29 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
   const std::scoped_lock lock(mutex_);
   Transaction transaction(db_);
   const TimeMs readAt = snapshot.readAt > 0 ? snapshot.readAt : fetchedAt;
-  auto upsert = db_.prepare(std::string(kSavePlayerRow));
-  upsert.bind(snapshot.puuid)
+  db_.prepare(std::string(kSaveAccountRow))
+      .bind(snapshot.puuid)
       .bind(snapshot.region)
       .bind(snapshot.riotId.gameName)
       .bind(snapshot.riotId.tagLine)
       .bind(riotIdKey(snapshot.riotId))
+      .bind(readAt)
+      .run();
+  auto summoner = db_.prepare(std::string(kSaveSummonerRow));
+  summoner.bind(snapshot.puuid)
+      .bind(snapshot.region)
       .bind(snapshot.profileIconId)
       .bind(snapshot.summonerLevel)
       .bind(fetchedAt)
       .bind(readAt);
-  if (!upsert.step()) return; // a newer fetch is stored already
-  upsert.run();
-  db_.prepare("DELETE FROM standings WHERE puuid = ?").bind(snapshot.puuid).run();
+  if (!summoner.step()) return; // a newer fetch of the region is stored already
+  summoner.run();
+  db_.prepare(std::string(kDeleteStandings)).bind(snapshot.puuid).bind(snapshot.region).run();
   for (std::size_t position = 0; position < snapshot.standings.size(); ++position) {
     const Standing& standing = snapshot.standings[position];
     db_.prepare(std::string(kInsertStanding))
         .bind(snapshot.puuid)
+        .bind(snapshot.region)
         .bind(static_cast<std::int64_t>(position))
         .bind(standing.queueType)
         .bind(standing.tier)
@@ -310,12 +333,13 @@ void SqliteStore::savePlayer(const PlayerSnapshot& snapshot, TimeMs fetchedAt) {
         .bind(standing.losses)
         .run();
     if (!tracksLpHistory(standing.queueType)) continue;
-    const auto last = lastSample(db_, snapshot.puuid, standing.queueType);
+    const auto last = lastSample(db_, snapshot, standing.queueType);
     if (!differsFrom(standing, last)) continue;
     // Samples stay in recording order even if the clock steps back.
     const TimeMs recordedAt = last ? std::max(readAt, last->recordedAt + 1) : readAt;
     db_.prepare(std::string(kInsertSample))
         .bind(snapshot.puuid)
+        .bind(snapshot.region)
         .bind(standing.queueType)
         .bind(standing.tier)
         .bind(standing.rank)

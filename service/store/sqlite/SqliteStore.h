@@ -24,7 +24,8 @@ public:
                  TimeMs now) override;
   void releaseJob(std::int64_t jobId, std::string_view worker, TimeMs now) override;
   [[nodiscard]] std::optional<Job> findJob(std::int64_t jobId) override;
-  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view puuid) override;
+  [[nodiscard]] std::optional<std::int64_t> latestJobFor(std::string_view region,
+                                                         std::string_view puuid) override;
   [[nodiscard]] std::optional<std::int64_t> jobFoundPlayer(std::int64_t jobId, std::string_view puuid,
                                                            TimeMs now) override;
 
@@ -58,8 +59,14 @@ public:
   void checkHealth() override;
 
 private:
-  [[nodiscard]] std::optional<Player> playerWhere(std::string_view condition, std::string_view a,
-                                                  std::string_view b);
+  struct StoredPlayer {
+    Player player;
+    std::string accountRegion; // where the account was last asked for
+  };
+  [[nodiscard]] std::optional<StoredPlayer> playerWhere(std::string_view condition,
+                                                        std::initializer_list<std::string_view> binds);
+  [[nodiscard]] std::optional<Player> playerFoundIn(std::string_view region,
+                                                    std::optional<StoredPlayer> found);
   [[nodiscard]] std::optional<Job> jobRow(sqlite::Statement& row) const;
 
   std::mutex mutex_; // one connection, one statement at a time
