@@ -233,6 +233,18 @@ TEST_F(LiveGames_, TheTenWithTheirRanksThenKept) {
   EXPECT_EQ(riot.callsTo("/lol/league/"), league + 1 + 9);
 }
 
+// A live game names the player by puuid alone: it is asked on the server the
+// player was last found or fetched on, the one the app shows.
+TEST_F(LiveGames_, AskedOnTheServerThePlayerWasLastFoundOn) {
+  api.serveLiveGames(live);
+  store->savePlayer({"p-vorin", "eun1", {"Vorin", "EUW"}, 1, 2, {}}, clock.now());
+  EXPECT_EQ(get("p-vorin").body["error"]["code"], "NOT_IN_GAME") << "fetched on eun1 last";
+  ASSERT_TRUE(store->findPlayer("euw1", {"Vorin", "EUW"}));
+  EXPECT_EQ(get("p-vorin").status, 200) << "the game on euw1";
+  ASSERT_TRUE(store->findPlayer("eun1", {"Vorin", "EUW"}));
+  EXPECT_EQ(get("p-vorin").status, 404);
+}
+
 TEST_F(LiveGames_, AnswersBesidesAGame) {
   api.serveLiveGames(live);
   const ApiReply idle = get("p-idle");
