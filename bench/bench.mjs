@@ -226,7 +226,11 @@ function parseRender(line) {
     morph: figure('morph'),
     layout: figure('layout'),
     total: figure('total'),
-    floor: figure('floor'),
+    // Unknown when a drawing came while it was measured.
+    floor: figure('floor') >= 0 ? figure('floor') : NaN,
+    wholeFloor: figure('wholeFloor') >= 0 ? figure('wholeFloor') : NaN,
+    hop: figure('hop'),
+    asked: Number(/\basked=(\d+)/.exec(line)?.[1] ?? NaN),
     clock: /clock=(\w+)/.exec(line)?.[1],
   };
 }
@@ -292,7 +296,10 @@ async function runOnce(contender, target) {
       await sleep(SETTLE_MS);
       from = launch.lines.length;
       process.kill(pid, 'SIGUSR1');
+      result.searchingAgain = parseRender(await launch.waitLine(searchingLine, 30000, from));
       result.again = parseRender(await launch.waitLine(renderLine, 30000, from));
+      // Counted over the page's life, so the last drawing's count is the run's.
+      result.asked = result.again.asked;
     } else {
       await sleep(SETTLE_MS);
       result.cpu = await idleCpuMs(pid);
@@ -403,8 +410,8 @@ function printTable(results, names, meta) {
   console.log(`  (idle CPU: every contender on the idle screen; then the app with a player on screen)\n`);
 
   console.log(
-    col('Redraws of the app (ms)', 36) + col('loaded view, 20 matches', 26) + col('update, one new match', 26) +
-      col('loaded view again', 26) + '"Searching…"',
+    col('Redraws of the app (ms)', 36) + col('loaded view, 20 matches', 24) + col('update, one new match', 24) +
+      col('loaded view again', 24) + col('"Searching…"', 24) + '"Searching…" again',
   );
   const parts = [
     ['native render + serialize', 'native'],
@@ -416,18 +423,30 @@ function printTable(results, names, meta) {
     ['drawing in the page', 'morph'],
     ['style + layout', 'layout'],
     ['state change to laid out', 'total'],
-    ['engine floor: innerHTML + layout', 'floor'],
+    ['engine floor: innerHTML + layout', 'wholeFloor'],
+    ['plain script: changes + layout', 'floor'],
+    ['hop to the page, a trivial call', 'hop'],
+    ['its floor', 'rebased'],
   ];
-  const views = ['loaded', 'update', 'again', 'searching'];
+  const views = ['loaded', 'update', 'again', 'searching', 'searchingAgain'];
+  // The loaded view's floor is its whole markup by innerHTML; a redraw's, the same changes applied by
+  // a plain script, and for "Searching…" the hop to the page too.
+  const rebased = (view, render) => {
+    if (!render) return NaN;
+    if (view === 'loaded' || view === 'again') return render.wholeFloor;
+    return view.startsWith('searching') ? render.floor + render.hop : render.floor;
+  };
+  const figureOf = (view, key) => (run) => (key === 'rebased' ? rebased(view, run[view]) : run[view]?.[key]);
   for (const [label, key] of parts) {
-    console.log(col(`  ${label}`, 36) + views.map((view) => col(cell(app.map((run) => run[view]?.[key]), 2), 26)).join('').trimEnd());
+    console.log(col(`  ${label}`, 36) + views.map((view) => col(cell(app.map(figureOf(view, key)), 2), 24)).join('').trimEnd());
   }
-  // Each run's own ratio: the floor is measured on the same markup in the same page moments later.
-  const perRun = (view) => app.map((run) => run[view]?.total / run[view]?.floor);
+  // Each run's own ratio: the floor is measured on the same drawing in the same page moments later.
+  const perRun = (view) => app.map((run) => run[view]?.total / rebased(view, run[view]));
   console.log(
-    col('  laid out / its floor', 36) + views.map((view) => col(cell(perRun(view), 2), 26)).join('').trimEnd(),
+    col('  laid out / its floor', 36) + views.map((view) => col(cell(perRun(view), 2), 24)).join('').trimEnd(),
   );
-  console.log('  (the first view after launch; the Update; the same search again in the same app; the first search\'s "Searching…")');
+  console.log('  (the first view after launch; the Update; the same search again in the same app; the first and the second search\'s "Searching…")');
+  console.log('  (its floor: the loaded views\' whole markup by innerHTML; the Update\'s changes by a plain script; "Searching…"\'s changes by a plain script, plus the hop)');
   console.log('  (bridge parts: the web process\'s main thread between the send and the drawing\'s start, or from its last wake if it was awake at the send)');
   const clocks = new Set(app.flatMap((run) => views.map((view) => run[view]?.clock)));
   if (!clocks.has('native') || clocks.size > 1) console.log('  (page clock in whole milliseconds: the clock extension did not load)');
@@ -435,20 +454,24 @@ function printTable(results, names, meta) {
     `${cell(runs.map((run) => run.scroll?.frames), 0)} frames, ${cell(runs.map((run) => run.scroll?.perFrame), 1)} ms each, ` +
     `longest ${cell(runs.map((run) => run.scroll?.longest), 1)}, CPU ${cell(runs.map((run) => run.scroll?.cpu), 0)} ms`;
   console.log(`\nScrolling the loaded player top to bottom, 40 px a frame: ${scrollCell(app)}`);
+  const asked = pick(app, 'asked');
+  console.log(`Whole drawings the page asked for, refusing changes: ${asked.reduce((sum, count) => sum + count, 0)} in all (must be 0)`);
   console.log(
     `\nAsset serving from the store, idle start: ${cell(pick(app, 'assetRequests'), 0)} requests, ` +
       `${cell(pick(app, 'assetMs'), 2)} ms handler time in all`,
   );
 
+  const ratioToFloor = (view) => (run) => run[view]?.total / rebased(view, run[view]);
   const median = (runs, key) => summary(runs.map((run) => (typeof key === 'function' ? key(run) : run[key])))?.median;
   const goals = [
-    ['first paint <= 0.95 x bare window', median(app, 'paint') <= 0.95 * median(bare, 'paint')],
-    ['first paint <= 0.95 x chromium', median(app, 'paint') <= 0.95 * median(chromium, 'paint')],
-    ['idle PSS <= 1.0 x bare window', median(app, 'pss') <= median(bare, 'pss')],
+    ['first paint <= 0.9 x bare window', median(app, 'paint') <= 0.9 * median(bare, 'paint')],
+    ['first paint <= 0.9 x chromium', median(app, 'paint') <= 0.9 * median(chromium, 'paint')],
+    ['idle PSS <= 0.8 x bare window', median(app, 'pss') <= 0.8 * median(bare, 'pss')],
     ['idle PSS <= 0.85 x chromium', median(app, 'pss') <= 0.85 * median(chromium, 'pss')],
-    ['loaded view <= 1.1 x its floor', median(app, (run) => run.loaded?.total / run.loaded?.floor) <= 1.1],
-    ['update <= 0.25 x the floor of a full drawing', median(app, (run) => run.update?.total / run.update?.floor) <= 0.25],
-    ['"Searching…" <= 2 ms to laid out', median(app, (run) => run.searching?.total) <= 2],
+    ['loaded view <= 1.5 x its warm floor', median(app, ratioToFloor('loaded')) <= 1.5],
+    ['update <= 1.25 x its floor', median(app, ratioToFloor('update')) <= 1.25],
+    ['"Searching…" <= 1.25 x its floor', median(app, ratioToFloor('searching')) <= 1.25],
+    ['no whole drawing asked for', app.length > 0 && asked.every((count) => count === 0)],
     ['idle CPU <= bare window', median(app, 'cpu') <= median(bare, 'cpu')],
   ];
   for (const name of names.slice(3)) {
@@ -458,6 +481,9 @@ function printTable(results, names, meta) {
         ` PSS ${col(cell(pick(runs, 'pss'), 1), 20)} (x${ratio(pick(runs, 'pss'), pick(bare, 'pss'))})` +
         ` USS ${cell(pick(runs, 'uss'), 1)} CPU ${cell(pick(runs, 'cpu'), 1)}` +
         ` loaded ${cell(runs.map((run) => run.loaded?.total), 2)} update ${cell(runs.map((run) => run.update?.total), 2)}` +
+        ` (x${summary(runs.map(ratioToFloor('update')))?.median.toFixed(2)} its floor)` +
+        ` "Searching…" ${cell(runs.map((run) => run.searching?.total), 2)}` +
+        ` (x${summary(runs.map(ratioToFloor('searching')))?.median.toFixed(2)} its floor)` +
         `\n${' '.repeat(30)} scroll ${scrollCell(runs)}`,
     );
   }

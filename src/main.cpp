@@ -67,7 +67,8 @@ int main() {
   // The benchmark's signals reach the app once it is wired; the app goes before its shell.
   App* wired = nullptr;
   BenchProbe bench(
-      *window, {[&wired] { wired->search("Vorin#KR1", "euw1"); }, [&wired] { wired->updateShownPlayer(); }});
+      *window, bridge,
+      {[&wired] { wired->search("Vorin#KR1", "euw1"); }, [&wired] { wired->updateShownPlayer(); }});
   GtkAppShell shell(*window, bridge, bench);
   const auto app = wireApplication(shell);
   wired = app.get();

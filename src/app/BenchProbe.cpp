@@ -22,16 +22,23 @@ namespace {
 constexpr const char* kHandlerName = "quillmereBench";
 // How long without a drawing before the floors are measured: past a lookup's drawings on loopback.
 constexpr guint kQuietMs = 400;
+// How long the markup a drawing of changes applies to is left to paint and load its images before
+// the plain script applies them: the drawing found its page idle.
+constexpr int kFloorSettleMs = 200;
 
 // Wraps the bridge's render as the page defines it: times the drawing and forces style and layout.
 // No animation frame is requested around the first drawing: one asked for before the first paint
 // holds that paint back in this engine. The clock is the bench clock extension's, or the page's own whole
-// milliseconds.
+// milliseconds. Each drawing is kept until its floors are measured, and the page's messages are
+// watched for a later "ready": the page asking for a whole drawing because it refused changes.
 //
-// The floor is the engine's own cost for the same markup: #root emptied and laid out, the markup
-// set with innerHTML and laid out again. The app's nodes are put back and laid out afterwards, so
-// the next drawing finds the page as the app left it.
-constexpr const char* kPageProbe = R"js(((rootId) => {
+// The floors are the engine's own costs, measured with #root emptied and laid out first and the
+// app's nodes put back and laid out afterwards, so the next drawing finds the page as the app left
+// it. The whole floor sets the drawing's whole markup with innerHTML; the plain floor, for a drawing
+// of changes, sets the markup they were computed from (outside the timing) and applies the same
+// changes with the plainest script that can: no checks, no hooks. Both end with style and layout.
+// A trivial call through the bridge times the hop to the page.
+constexpr const char* kPageProbe = R"js(((rootId, messageEvent, readyType, settleMs) => {
   const native = typeof quillmereBenchNow === 'function';
   const now = () => (native ? quillmereBenchNow() : performance.now() * 1000);
   const post = (message) => window.webkit.messageHandlers.quillmereBench.postMessage(JSON.stringify(message));
@@ -43,7 +50,14 @@ constexpr const char* kPageProbe = R"js(((rootId) => {
   // None after the first drawing: a frame asked for before the first paint holds that paint back.
   let frames = [];
   let drawings = 0;
+  const drawn = new Map();
+  let readies = 0;
+  let askedAgain = 0;
+  window.addEventListener(messageEvent, (event) => {
+    if (typeof event.detail === 'string' && JSON.parse(event.detail).type === readyType && readies++ > 0) ++askedAgain;
+  });
   const timed = (render) => (drawing) => {
+    putAppBack?.();
     const entered = now();
     const queued = queuedNow();
     const onCpu = watched ? quillmereBenchOnCpu() : 0;
@@ -54,36 +68,94 @@ constexpr const char* kPageProbe = R"js(((rootId) => {
     const laidOut = now();
     const queuedLaidOut = queuedNow();
     const sleeps = watched ? quillmereBenchSleeps(entered - 500000) : '[]';
-    post({ type: 'render', entered, morphed, laidOut, native, sleeps, queued, onCpu, queuedMorphed, queuedLaidOut, frames });
+    drawn.set(drawing.drawing, drawing);
+    post({ type: 'render', drawing: drawing.drawing, entered, morphed, laidOut, native, sleeps, queued, onCpu,
+      queuedMorphed, queuedLaidOut, frames, askedAgain });
     frames = [];
     if (drawings++ > 0) requestAnimationFrame(() => frames.push(now()));
   };
-  window.quillmereBenchFloor = (html) => {
+  // The changes in their form of ui/PagePatch.h, every node found before any changes.
+  const applyPlainly = (root, changes) => {
+    const nodes = changes.map(([, path]) => path.reduce((node, index) => node.childNodes[index], root));
+    changes.forEach((change, i) => {
+      if (change[0] === 't') nodes[i].data = change[2];
+      else if (change[0] === 'a' && change[4] === null) nodes[i].removeAttribute(change[3]);
+      else if (change[0] === 'a') nodes[i].setAttribute(change[3], change[4]);
+    });
+    changes.forEach(([kind, , , , entries], i) => {
+      if (kind !== 'c') return;
+      const parent = nodes[i];
+      const before = [...parent.childNodes];
+      const keptIndexes = new Set(entries.filter((entry) => typeof entry === 'number'));
+      before.forEach((node, index) => keptIndexes.has(index) || node.remove());
+      const range = document.createRange();
+      range.selectNodeContents(parent);
+      let run = '';
+      const insertRun = (next) => {
+        if (run) parent.insertBefore(range.createContextualFragment(run), next);
+        run = '';
+      };
+      for (const entry of entries) {
+        if (typeof entry === 'number') insertRun(before[entry]);
+        else run += entry;
+      }
+      insertRun(null);
+    });
+  };
+  // A drawing that arrives while a floor is measured puts the app's nodes back first.
+  let putAppBack = null;
+  const measured = async (prepare, draw) => {
     const root = document.getElementById(rootId);
     const kept = document.createDocumentFragment();
     kept.append(...root.childNodes);
+    let interrupted = false;
+    putAppBack = () => {
+      interrupted = true;
+      root.replaceChildren(kept);
+    };
+    prepare(root);
     layOut();
+    // A drawing of changes finds its page painted and its images in.
+    if (prepare !== empty) await new Promise((done) => setTimeout(done, settleMs));
+    if (interrupted) return -1;
+    putAppBack = null;
     const started = now();
-    root.innerHTML = html;
+    draw(root);
     layOut();
     const floor = now() - started;
     root.replaceChildren(kept);
     layOut();
-    post({ type: 'floor', floor });
+    return floor;
   };
+  const empty = () => {};
+  let floors = Promise.resolve();
+  window.quillmereBenchFloor = (number, markup, before) => {
+    const changes = drawn.get(number)?.changes;
+    drawn.delete(number);
+    floors = floors.then(async () => {
+      const whole = await measured(empty, (root) => { root.innerHTML = markup; });
+      const plain = changes
+        ? await measured((root) => { root.innerHTML = before; }, (root) => applyPlainly(root, changes))
+        : whole;
+      post({ type: 'floor', whole, plain });
+    });
+  };
+  const hop = () => post({ type: 'hop', entered: now() });
   let api;
   Object.defineProperty(window, 'quillmere', {
     configurable: true,
     get: () => api,
     set: (value) => {
-      api = value && typeof value.render === 'function' ? { ...value, render: timed(value.render) } : value;
+      api = value && typeof value.render === 'function' ? { ...value, render: timed(value.render), hop } : value;
     },
   });
 }))js";
 
-// The probe, called with the root's id.
+// The probe, called with the root's id and the names of the page's messages.
 std::string pageProbe() {
-  return std::string(kPageProbe) + "(" + nlohmann::json(page::kRootId).dump() + ");";
+  const auto literal = [](const char* text) { return nlohmann::json(text).dump(); };
+  return std::string(kPageProbe) + "(" + literal(page::kRootId) + ", " + literal(page::kMessageEvent) + ", " +
+         literal(page::kReadyMessage) + ", " + std::to_string(kFloorSettleMs) + ");";
 }
 
 std::int64_t nowMicros() {
@@ -123,8 +195,8 @@ gboolean runAction(gpointer action) {
 
 } // namespace
 
-BenchProbe::BenchProbe(MainWindow& window, BenchActions actions)
-    : actions_(std::move(actions)), view_(window.webView()),
+BenchProbe::BenchProbe(MainWindow& window, PageBridge& bridge, BenchActions actions)
+    : actions_(std::move(actions)), view_(window.webView()), bridge_(bridge),
       channel_(window.userContentManager(), kHandlerName, std::nullopt,
                [this](JSCValue* value) {
                  if (!jsc_value_is_string(value)) return;
@@ -198,7 +270,7 @@ std::string bridgeParts(const BenchProbe::Render& render, double entered, const 
 } // namespace
 
 void BenchProbe::renderStarted() {
-  current_ = Render{nowMicros(), 0, 0, 0, {}, {}};
+  current_ = Render{nowMicros(), 0, 0, 0, {}, {}, {}};
 }
 
 void BenchProbe::serialized() {
@@ -210,6 +282,7 @@ void BenchProbe::called(const MainScreenState& state, const html::Node& screen) 
   current_.sent = nowMicros();
   current_.sendQueued = queuedMicros() - current_.sendQueued;
   current_.markup = html::serialize(screen);
+  current_.before = std::exchange(lastMarkup_, current_.markup);
   current_.kind = kindOf(state) + " bytes=" + std::to_string(current_.markup.size());
   awaitingPage_.push_back(std::move(current_));
 }
@@ -231,16 +304,22 @@ void BenchProbe::received(std::string_view text) {
         figures, sizeof figures, "native=%.0f bridge=%.0f morph=%.0f layout=%.0f total=%.0f clock=%s %s",
         serialized - started, entered - serialized, morphed - entered, laidOut - morphed, laidOut - started,
         message.value("native", false) ? "native" : "page", bridgeParts(render, entered, message).c_str());
-    // The engine's floor for the same markup, in the same page once drawings have stopped: measured
-    // at once, it held back the next drawing (the loaded view right after "Searching…") in the web
-    // process and counted in that drawing's bridge call.
-    floorScript_ +=
-        "window.quillmereBenchFloor(" +
-        nlohmann::json(render.markup).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
-    awaitingFloor_.push_back(render.kind + " " + figures);
+    // The engine's floors for the same drawing, in the same page once drawings have stopped:
+    // measured at once, they held back the next drawing (the loaded view right after "Searching…")
+    // in the web process and counted in that drawing's bridge call.
+    const auto literal = [](const std::string& markup) {
+      return nlohmann::json(markup).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    floorScript_ += "window.quillmereBenchFloor(" + std::to_string(message.value("drawing", 0)) + ", " +
+                    literal(render.markup) + ", " + literal(render.before) + ");";
+    awaitingFloor_.push_back(render.kind + " " + figures +
+                             " asked=" + std::to_string(message.value("askedAgain", 0)));
     quiet_ = glib::SourceId(g_timeout_add(kQuietMs, &BenchProbe::onQuiet, this));
+  } else if (type == "hop") {
+    hop_ = message.value("entered", 0.0) - static_cast<double>(hopSent_);
   } else if (type == "floor" && !awaitingFloor_.empty()) {
-    std::printf("bench render %s floor=%.0f\n", awaitingFloor_.front().c_str(), message.value("floor", 0.0));
+    std::printf("bench render %s floor=%.0f wholeFloor=%.0f hop=%.0f\n", awaitingFloor_.front().c_str(),
+                message.value("plain", 0.0), message.value("whole", 0.0), hop_);
     awaitingFloor_.pop_front();
   }
 }
@@ -254,6 +333,9 @@ gboolean BenchProbe::onQuiet(gpointer self) {
 }
 
 void BenchProbe::measureFloors() {
+  // The hop first, from an idle page as a drawing finds it, then the floors behind it.
+  hopSent_ = nowMicros();
+  bridge_.call("hop", nlohmann::json::array());
   const std::string script = std::exchange(floorScript_, {});
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Bench builds only: the app reports each redraw on standard output, split into native render and
-// serialize, bridge call, morph, and style and layout, and takes a search (SIGUSR1), an update
-// (SIGUSR2) and a scroll (SIGWINCH) from the benchmark. Other builds compile every call away.
+// serialize, bridge call, morph, and style and layout, beside the engine's floors for the same
+// drawing and the count of whole drawings the page asked for, and takes a search (SIGUSR1), an
+// update (SIGUSR2) and a scroll (SIGWINCH) from the benchmark. Other builds compile every call away.
 
 #include "src/app/AppShell.h"
 
@@ -10,6 +11,7 @@
 #ifdef QUILLMERE_BENCH
 #include "src/app/BenchScroll.h"
 #include "src/glib/SourceId.h"
+#include "src/shell/PageBridge.h"
 #include "src/shell/ScriptMessageHandler.h"
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 namespace quillmere {
 
 class MainWindow;
+class PageBridge;
 
 struct BenchActions {
   std::function<void()> search;
@@ -32,14 +35,14 @@ struct BenchActions {
 
 class BenchProbe final : public DrawingProbe {
 public:
-  BenchProbe(MainWindow& window, BenchActions actions);
+  BenchProbe(MainWindow& window, PageBridge& bridge, BenchActions actions);
   BenchProbe(const BenchProbe&) = delete;
   BenchProbe& operator=(const BenchProbe&) = delete;
 
   void renderStarted() override;
   void serialized() override;
-  // The screen's whole markup, serialized here outside the timings, is what the engine's floor is
-  // measured on.
+  // The screen's whole markup, serialized here outside the timings, is what the engine's floors are
+  // measured on: this drawing's, and the one before, which its changes apply to.
   void called(const MainScreenState& state, const html::Node& screen) override;
 
   struct Render {
@@ -49,6 +52,7 @@ public:
     std::int64_t sendQueued = 0; // waiting for a CPU between serialized and sent
     std::string kind;
     std::string markup;
+    std::string before; // the markup of the drawing before, which its changes apply to
   };
 
 private:
@@ -58,10 +62,14 @@ private:
 
   BenchActions actions_;
   WebKitWebView* view_;
+  PageBridge& bridge_;
   Render current_;
   std::deque<Render> awaitingPage_;
   std::deque<std::string> awaitingFloor_; // each report's line, waiting for its floor
   std::string floorScript_;               // the floors not measured yet, for when drawings stop
+  std::string lastMarkup_;
+  std::int64_t hopSent_ = 0;
+  double hop_ = 0; // a trivial call's time from the bridge to the page, the last time measured
   glib::SourceId quiet_;
   ScriptMessageHandler channel_;
   glib::SourceId searchSignal_;
@@ -73,7 +81,7 @@ private:
 
 class BenchProbe final : public DrawingProbe {
 public:
-  BenchProbe(MainWindow&, BenchActions) {}
+  BenchProbe(MainWindow&, PageBridge&, BenchActions) {}
 };
 
 #endif
