@@ -1,6 +1,7 @@
 #include "src/app/App.h"
 #include "src/app/FirstDrawing.h"
 #include "src/app/PageMessageDispatch.h"
+#include "src/app/WarmUpScreen.h"
 
 #include "core/MainScreen.h"
 #include "core/SearchForm.h"
@@ -19,7 +20,9 @@
 namespace quillmere {
 namespace {
 
-// Past the first paint, and long before a Riot ID can have been typed.
+// Past the first paint, and long before a Riot ID can have been typed: the time texts, and a
+// player's screen the page lays out once out of sight, so the first real one finds the native and
+// the engine's first-time costs paid.
 constexpr std::int64_t kPrepareAfterReadyMs = 250;
 
 // The idle screen for each region the page may have stored: the page shows it from its first
@@ -63,12 +66,22 @@ private:
   void receive(std::string_view text) {
     if (dispatchPageMessage(text, screen_) != PageMessageKind::Ready) return;
     pageReady_ = true;
-    if (!prepareTimeTexts_) prepareTimeTexts_ = shell_.timers().start(kPrepareAfterReadyMs, prepareTimeTexts);
+    if (!prepareEarly_)
+      prepareEarly_ = shell_.timers().start(kPrepareAfterReadyMs, [this] { prepareEarly(); });
     // A later load is the page recovering: it shows whatever the screen shows
     // by then, not the idle screen.
     firstDrawing_.reset();
     // A new document, or one that lost track of the drawings: it gets a whole one.
     shown_.reset();
+  }
+
+  void prepareEarly() {
+    prepareTimeTexts();
+    // A search already under way has paid for itself.
+    if (!std::holds_alternative<Idle>(screen_.state().lookup)) return;
+    shell_.callPage(
+        "warm",
+        nlohmann::json::array({html::serialize(renderMainScreen(warmUpScreen(), shell_.clock().wallMs()))}));
   }
 
   Task<void> saveRiotKey(std::string key, KeyAnswered answered) {
@@ -121,7 +134,7 @@ private:
                          [this] { showRiotKeyWindow(); },
                      }};
   bool pageReady_ = false;
-  std::unique_ptr<Timer> prepareTimeTexts_;
+  std::unique_ptr<Timer> prepareEarly_;
   std::optional<std::vector<html::Node>> shown_; // what the page shows, once it has a whole drawing
   std::uint64_t drawing_ = 0;                    // the number of the last drawing sent
   std::unique_ptr<DocumentScript> firstDrawing_;

@@ -24,6 +24,7 @@ import {
 } from 'generated/ui/PageContract';
 
 import { type FocusReturn, watchFocusReturn } from './focusReturn';
+import { layOutOutOfSight } from './layoutWarmup';
 import { type Change, applyChanges } from './patch';
 
 type PageMessage =
@@ -40,6 +41,7 @@ type Drawing = { drawing: number; markup: string } | { drawing: number; base: nu
 interface QuillmereApi {
   render(drawing: Drawing): void;
   store(key: string, value: unknown): void;
+  warm(markup: string): void;
 }
 
 declare global {
@@ -313,7 +315,8 @@ function listen(root: HTMLElement): void {
 
 // Each drawing is numbered. Changes apply only to the drawing they were computed from; when the
 // page cannot apply them it asks again as a newly mounted page does, and gets a whole drawing.
-export function mountBridge(root: HTMLElement): void {
+// `facesLoaded`: the faces a player's screen uses, which a warm-up must find loaded.
+export function mountBridge(root: HTMLElement, facesLoaded: Promise<void>): void {
   const renderer = createRenderer(root, watchFocusReturn(root));
   let shown: number | null = null;
   let askedAgain = false;
@@ -335,7 +338,15 @@ export function mountBridge(root: HTMLElement): void {
     }
   };
 
-  window.quillmere = { render, store: storeValue };
+  // Only while the page still shows the drawing it had: once a search has drawn, it is late.
+  const warm = (markup: string) => {
+    const had = shown;
+    void facesLoaded.then(() => {
+      if (had !== null && shown === had) layOutOutOfSight(markup);
+    });
+  };
+
+  window.quillmere = { render, store: storeValue, warm };
   listen(root);
   ready();
 }

@@ -20,25 +20,33 @@ function unicodeRangeCovers(unicodeRange: string, codePoint: number): boolean {
 }
 
 // Loads the Latin faces not loaded yet; the other scripts' faces load if a text needs them.
-function loadLatinFaces(): void {
+function loadLatinFaces(): Promise<void> {
+  const loads: Promise<unknown>[] = [];
   for (const face of document.fonts) {
     if (face.status === 'unloaded' && unicodeRangeCovers(face.unicodeRange, LETTER_A)) {
-      face.load().catch(() => {
-        // A face that fails to load falls back as it would have on first use.
-      });
+      loads.push(
+        face.load().catch(() => {
+          // A face that fails to load falls back as it would have on first use.
+        }),
+      );
     }
   }
+  return Promise.all(loads).then(() => undefined);
 }
 
-export function warmFontsAfterFirstDrawing(root: HTMLElement): void {
-  // The shell may have drawn the first screen before this script ran.
-  if (root.firstChild) {
-    setTimeout(loadLatinFaces, DELAY_AFTER_FIRST_DRAWING_MS);
-    return;
-  }
-  const firstDrawing = new MutationObserver(() => {
-    firstDrawing.disconnect();
-    setTimeout(loadLatinFaces, DELAY_AFTER_FIRST_DRAWING_MS);
+// Resolves once the Latin faces have loaded (or failed to).
+export function warmFontsAfterFirstDrawing(root: HTMLElement): Promise<void> {
+  return new Promise((loaded) => {
+    const loadSoon = () => setTimeout(() => void loadLatinFaces().then(loaded), DELAY_AFTER_FIRST_DRAWING_MS);
+    // The shell may have drawn the first screen before this script ran.
+    if (root.firstChild) {
+      loadSoon();
+      return;
+    }
+    const firstDrawing = new MutationObserver(() => {
+      firstDrawing.disconnect();
+      loadSoon();
+    });
+    firstDrawing.observe(root, { childList: true });
   });
-  firstDrawing.observe(root, { childList: true });
 }

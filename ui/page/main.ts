@@ -9,8 +9,7 @@ import { warmFontsAfterFirstDrawing } from './fontWarmup';
 // would be refused and the page would only ever get whole drawings.
 const root = document.getElementById(ROOT_ID);
 if (root && root.localName === ROOT_TAG) {
-  warmFontsAfterFirstDrawing(root);
-  mountBridge(root);
+  mountBridge(root, warmFontsAfterFirstDrawing(root));
 } else {
   console.error(`quillmere: the document has no <${ROOT_TAG} id="${ROOT_ID}"> element`);
 }

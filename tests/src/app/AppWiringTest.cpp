@@ -172,6 +172,36 @@ TEST_F(AppWiring, PreparesTheTimeTextsOnceShortlyAfterTheFirstMount) {
   EXPECT_FALSE(shell.time.hasTimers()) << "a page mounted again prepares nothing more";
 }
 
+TEST_F(AppWiring, GivesThePageAPlayersScreenToLayOutOutOfSightOnceWhileItIsIdle) {
+  const auto warmUps = [&] {
+    std::vector<std::string> markups;
+    for (const auto& call : shell.calls)
+      if (call.function == "warm") markups.push_back(call.args.at(0).get<std::string>());
+    return markups;
+  };
+  shell.pageSays(ready());
+  shell.time.advance(shell.time.nextDue());
+  const auto sent = warmUps();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("Warmup"), std::string::npos) << "a player's name";
+  EXPECT_NE(sent[0].find("match-kda"), std::string::npos) << "the match history";
+  shell.turn();
+  for (const auto& drawing : shell.drawings())
+    EXPECT_EQ(drawing.dump().find("Warmup"), std::string::npos) << "never drawn as the screen";
+
+  shell.pageSays(ready());
+  EXPECT_FALSE(shell.time.hasTimers());
+  EXPECT_EQ(warmUps().size(), 1u);
+}
+
+TEST_F(AppWiring, GivesNoWarmUpOnceASearchHasBegun) {
+  shell.pageSays(ready());
+  shell.pageSays(submitted("Vorin#KR1"));
+  shell.turn();
+  shell.time.advance(shell.time.nextDue());
+  for (const auto& call : shell.calls) EXPECT_NE(call.function, "warm");
+}
+
 TEST_F(AppWiring, RemembersTheRegionOfASearchInThePage) {
   shell.pageSays(ready());
   shell.pageSays(submitted("Vorin#KR1", "kr"));
