@@ -109,6 +109,9 @@ TEST(SlowClients, SlowHeadersFromOneAddressLeaveOthersServed) {
   testing::TempDir dir;
   auto settings = testing::settingsFor((dir.path / "s.db").string(), riot, kKey);
   settings.workers.idlePollMs = WorkerSettings{}.idlePollMs; // idle workers stay out of the measurement
+  // The attack's connections outlive the test: on a busy machine its 50 connections took long
+  // enough to open that the request deadline closed the first before the last was open.
+  settings.http.requestSeconds = 60;
   testing::RunningService service(settings);
   const std::string lookup = "/v1/players/euw1/Vorin/EUW";
   const auto ticket = service.client().get(lookup);
