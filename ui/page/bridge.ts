@@ -188,7 +188,20 @@ function syncProperty(element: Element, name: string, value: string | null): voi
 interface Renderer {
   render(html: string): void;
   patch(changes: Change[]): boolean;
+  // Once, at idle: readies what applying changes needs.
+  warmUp(): void;
 }
+
+// A field, an image and a text, and changes of each kind to them.
+const WARM_UP_MARKUP = '<div><input value=""><img alt=""><span>a</span></div>';
+const WARM_UP_CHANGES: Change[] = [
+  ['a', [0, 0], 'input', 'value', 'b'],
+  ['a', [0, 1], 'img', 'alt', 'b'],
+  ['t', [0, 2, 0], 'b'],
+  ['c', [0], 'div', 3, [0, 1, '<p class="b"><span class="c"></span>b</p>']],
+];
+// Past the first drawing's paint, and well before anyone has typed a Riot ID.
+const WARM_UP_DELAY_MS = 250;
 
 function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
   // Markup is parsed in a document without a browsing context, so its images do not start
@@ -226,7 +239,8 @@ function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
     focusReturn.restore();
   };
 
-  const patch = (changes: Change[]) => {
+  // The changes applied under `target`, what was typed kept.
+  const applyKeepingTyping = (target: HTMLElement, changes: Change[]) => {
     const attributeChanging = (element: Element, name: string, value: string | null) => {
       if (name !== 'value' || kept.has(element)) return;
       const typing = typingToKeep(element, value);
@@ -235,14 +249,28 @@ function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
     const attributeChanged = (element: Element, name: string, value: string | null) => {
       if (!(name === 'value' && kept.has(element))) syncProperty(element, name, value);
     };
-    if (!applyChanges(root, changes, { attributeChanging, attributeChanged })) return false;
+    if (!applyChanges(target, changes, { attributeChanging, attributeChanged })) return false;
     for (const typing of kept.values()) putBack(typing);
     kept.clear();
+    return true;
+  };
+
+  const patch = (changes: Change[]) => {
+    if (!applyKeepingTyping(root, changes)) return false;
     focusReturn.restore();
     return true;
   };
 
-  return { render, patch };
+  // The engine compiles this code when it first runs: left to the first drawing of changes (the
+  // "Searching…" of the first search), that took about half of its time in the page. It runs once
+  // at idle instead, on a few nodes of its own outside the document.
+  const warmUp = () => {
+    const scratch = document.createElement('div');
+    scratch.innerHTML = WARM_UP_MARKUP;
+    applyKeepingTyping(scratch, WARM_UP_CHANGES);
+  };
+
+  return { render, patch, warmUp };
 }
 
 function restoreCaret(control: TextControl, caret: Caret): void {
@@ -349,4 +377,5 @@ export function mountBridge(root: HTMLElement, facesLoaded: Promise<void>): void
   window.quillmere = { render, store: storeValue, warm };
   listen(root);
   ready();
+  setTimeout(renderer.warmUp, WARM_UP_DELAY_MS);
 }
