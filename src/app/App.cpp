@@ -15,6 +15,8 @@
 #include "ui/views/MainScreenView.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmere {
@@ -96,6 +98,15 @@ private:
   }
 
   void render() {
+    draw();
+    // After the drawing of the same turn: the page writes its storage once it shows "Searching…",
+    // which the write held back by about 1.5 ms after a few seconds idle.
+    if (regionToStore_)
+      shell_.callPage("store",
+                      nlohmann::json::array({page::kRegionStorageKey, *std::exchange(regionToStore_, {})}));
+  }
+
+  void draw() {
     if (!pageReady_) return; // the page asks for its first drawing when it has mounted
     DrawingProbe& probe = shell_.drawingProbe();
     probe.renderStarted();
@@ -129,7 +140,8 @@ private:
                      MainScreen::Effects{
                          [this] { renderSoon_->schedule(); },
                          [this](std::string_view region) {
-                           shell_.callPage("store", nlohmann::json::array({page::kRegionStorageKey, region}));
+                           regionToStore_ = std::string(region);
+                           renderSoon_->schedule();
                          },
                          [this] { showRiotKeyWindow(); },
                      }};
@@ -137,6 +149,7 @@ private:
   std::unique_ptr<Timer> prepareEarly_;
   std::optional<std::vector<html::Node>> shown_; // what the page shows, once it has a whole drawing
   std::uint64_t drawing_ = 0;                    // the number of the last drawing sent
+  std::optional<std::string> regionToStore_;     // for the page to remember, after the next drawing
   std::unique_ptr<DocumentScript> firstDrawing_;
   // Last, so a key still being saved ends before what it answers into.
   FlowScope keyFlows_;

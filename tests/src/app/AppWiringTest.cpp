@@ -202,12 +202,20 @@ TEST_F(AppWiring, GivesNoWarmUpOnceASearchHasBegun) {
   for (const auto& call : shell.calls) EXPECT_NE(call.function, "warm");
 }
 
-TEST_F(AppWiring, RemembersTheRegionOfASearchInThePage) {
+TEST_F(AppWiring, RemembersTheRegionOfASearchInThePageOnceItShowsTheSearch) {
   shell.pageSays(ready());
+  shell.turn();
+  shell.calls.clear();
   shell.pageSays(submitted("Vorin#KR1", "kr"));
-  ASSERT_FALSE(shell.calls.empty());
-  EXPECT_EQ(shell.calls.back().function, "store");
-  EXPECT_EQ(shell.calls.back().args, json::array({page::kRegionStorageKey, "kr"}));
+  EXPECT_TRUE(shell.calls.empty()) << "nothing before the turn's drawing";
+  shell.turn();
+
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0].function, "render");
+  EXPECT_EQ(shell.calls[1].function, "store");
+  EXPECT_EQ(shell.calls[1].args, json::array({page::kRegionStorageKey, "kr"}));
+  shell.turn();
+  EXPECT_EQ(shell.calls.size(), 2u) << "stored once";
 }
 
 TEST_F(AppWiring, ALookupForWantOfAKeyOpensTheKeyWindowWhichSavesTheKeyToTheService) {
