@@ -300,6 +300,14 @@ async function runOnce(contender, target) {
       result.again = parseRender(await launch.waitLine(renderLine, 30000, from));
       // Counted over the page's life, so the last drawing's count is the run's.
       result.asked = result.again.asked;
+
+      // A trivial call after as long idle as the first search found the page: the hop as "Searching…"
+      // made it, where the floors' hop follows drawings by 400 ms.
+      await sleep(SETTLE_MS + IDLE_CPU_MS);
+      from = launch.lines.length;
+      process.kill(pid, 'SIGHUP');
+      const idleHop = await launch.waitLine((line) => line.startsWith('bench hop '), 30000, from);
+      result.idleHop = Number(/idle=(\d+)/.exec(idleHop)[1]) / 1000;
     } else {
       await sleep(SETTLE_MS);
       result.cpu = await idleCpuMs(pid);
@@ -454,6 +462,11 @@ function printTable(results, names, meta) {
     `${cell(runs.map((run) => run.scroll?.frames), 0)} frames, ${cell(runs.map((run) => run.scroll?.perFrame), 1)} ms each, ` +
     `longest ${cell(runs.map((run) => run.scroll?.longest), 1)}, CPU ${cell(runs.map((run) => run.scroll?.cpu), 0)} ms`;
   console.log(`\nScrolling the loaded player top to bottom, 40 px a frame: ${scrollCell(app)}`);
+  const idleFloor = (run) => run.searching?.floor + run.idleHop;
+  console.log(
+    `Hop to the page after as long idle as the first search's: ${cell(pick(app, 'idleHop'), 2)} ms;` +
+      ` "Searching…" / its changes by a plain script plus that hop: ${cell(app.map((run) => run.searching?.total / idleFloor(run)), 2)}`,
+  );
   const asked = pick(app, 'asked');
   console.log(`Whole drawings the page asked for, refusing changes: ${asked.reduce((sum, count) => sum + count, 0)} in all (must be 0)`);
   console.log(

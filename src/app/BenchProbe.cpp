@@ -204,7 +204,8 @@ BenchProbe::BenchProbe(MainWindow& window, PageBridge& bridge, BenchActions acti
                  received(text.get());
                }),
       searchSignal_(g_unix_signal_add(SIGUSR1, runAction, &actions_.search)),
-      updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)), scroll_(window.webView()) {
+      updateSignal_(g_unix_signal_add(SIGUSR2, runAction, &actions_.update)),
+      idleHopSignal_(g_unix_signal_add(SIGHUP, &BenchProbe::onIdleHop, this)), scroll_(window.webView()) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // Set before the web view starts its web process, which happens at the first load.
   webkit_web_context_set_web_extensions_directory(webkit_web_view_get_context(window.webView()),
@@ -315,6 +316,8 @@ void BenchProbe::received(std::string_view text) {
     awaitingFloor_.push_back(render.kind + " " + figures +
                              " asked=" + std::to_string(message.value("askedAgain", 0)));
     quiet_ = glib::SourceId(g_timeout_add(kQuietMs, &BenchProbe::onQuiet, this));
+  } else if (type == "hop" && std::exchange(idleHopAsked_, false)) {
+    std::printf("bench hop idle=%.0f\n", message.value("entered", 0.0) - static_cast<double>(hopSent_));
   } else if (type == "hop") {
     hop_ = message.value("entered", 0.0) - static_cast<double>(hopSent_);
   } else if (type == "floor" && !awaitingFloor_.empty()) {
@@ -322,6 +325,18 @@ void BenchProbe::received(std::string_view text) {
                 message.value("plain", 0.0), message.value("whole", 0.0), hop_);
     awaitingFloor_.pop_front();
   }
+}
+
+void BenchProbe::sendHop() {
+  hopSent_ = nowMicros();
+  bridge_.call("hop", nlohmann::json::array());
+}
+
+gboolean BenchProbe::onIdleHop(gpointer self) {
+  auto& probe = *static_cast<BenchProbe*>(self);
+  probe.idleHopAsked_ = true;
+  probe.sendHop();
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean BenchProbe::onQuiet(gpointer self) {
@@ -334,8 +349,7 @@ gboolean BenchProbe::onQuiet(gpointer self) {
 
 void BenchProbe::measureFloors() {
   // The hop first, from an idle page as a drawing finds it, then the floors behind it.
-  hopSent_ = nowMicros();
-  bridge_.call("hop", nlohmann::json::array());
+  sendHop();
   const std::string script = std::exchange(floorScript_, {});
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);

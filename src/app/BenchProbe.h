@@ -2,7 +2,8 @@
 // Bench builds only: the app reports each redraw on standard output, split into native render and
 // serialize, bridge call, morph, and style and layout, beside the engine's floors for the same
 // drawing and the count of whole drawings the page asked for, and takes a search (SIGUSR1), an
-// update (SIGUSR2) and a scroll (SIGWINCH) from the benchmark. Other builds compile every call away.
+// update (SIGUSR2), a scroll (SIGWINCH) and a lone hop to the page (SIGHUP) from the benchmark. Other builds
+// compile every call away.
 
 #include "src/app/AppShell.h"
 
@@ -58,7 +59,10 @@ public:
 private:
   void received(std::string_view message);
   void measureFloors();
+  void sendHop();
   static gboolean onQuiet(gpointer self);
+  // SIGHUP: the hop alone, at a moment the benchmark picks, reported on its own line.
+  static gboolean onIdleHop(gpointer self);
 
   BenchActions actions_;
   WebKitWebView* view_;
@@ -70,10 +74,12 @@ private:
   std::string lastMarkup_;
   std::int64_t hopSent_ = 0;
   double hop_ = 0; // a trivial call's time from the bridge to the page, the last time measured
+  bool idleHopAsked_ = false;
   glib::SourceId quiet_;
   ScriptMessageHandler channel_;
   glib::SourceId searchSignal_;
   glib::SourceId updateSignal_;
+  glib::SourceId idleHopSignal_;
   BenchScroll scroll_;
 };
 
