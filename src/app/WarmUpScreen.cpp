@@ -1,6 +1,7 @@
 #include "src/app/WarmUpScreen.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,9 @@ constexpr std::array kChampions{"Caitlyn", "Ahri", "Thresh", "LeeSin", "Jinx"};
 constexpr std::array kQueues{420, 440, 450, 400, 1700};
 
 std::string dayOfDecember(int day, int hour) {
-  const auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  return "2026-12-" + twoDigits(day) + "T" + twoDigits(hour) + ":00:00Z";
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "2026-12-%02dT%02d:00:00Z", day, hour);
+  return stamp;
 }
 
 RankEntry standing(std::string queueType, std::string tier, std::string rank) {
