@@ -7,7 +7,7 @@
 namespace quillmere {
 
 // On the CPU, without the GL compositor: the page is one document whose only motion is short CSS
-// transitions, and painting it this way starts sooner, takes about 140 MiB less and scrolls with a
+// transitions, and painting it this way starts sooner, takes over 100 MiB less and scrolls with a
 // tenth of the CPU time where GL is a software rasteriser (no GPU, virtual machines, Xvfb), whose
 // cold shader compiles also kept the window on its first frame for seconds.
 void chooseEngineRendering(WebKitWebView* view);
