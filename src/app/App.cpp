@@ -82,7 +82,7 @@ private:
     // A search already under way has paid for itself.
     if (!std::holds_alternative<Idle>(screen_.state().lookup)) return;
     shell_.callPage(
-        "warm",
+        "layOutAhead",
         nlohmann::json::array({html::serialize(renderMainScreen(warmUpScreen(), shell_.clock().wallMs()))}));
   }
 

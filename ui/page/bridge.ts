@@ -41,7 +41,8 @@ type Drawing = { drawing: number; markup: string } | { drawing: number; base: nu
 interface QuillmereApi {
   render(drawing: Drawing): void;
   store(key: string, value: unknown): void;
-  warm(markup: string): void;
+  // A screen to lay out once, out of sight, while the idle screen shows.
+  layOutAhead(markup: string): void;
 }
 
 declare global {
@@ -367,14 +368,14 @@ export function mountBridge(root: HTMLElement, facesLoaded: Promise<void>): void
   };
 
   // Only while the page still shows the drawing it had: once a search has drawn, it is late.
-  const warm = (markup: string) => {
+  const layOutAhead = (markup: string) => {
     const had = shown;
     void facesLoaded.then(() => {
       if (had !== null && shown === had) layOutOutOfSight(markup);
     });
   };
 
-  window.quillmere = { render, store: storeValue, warm };
+  window.quillmere = { render, store: storeValue, layOutAhead };
   listen(root);
   ready();
   setTimeout(renderer.warmUp, WARM_UP_DELAY_MS);

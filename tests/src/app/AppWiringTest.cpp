@@ -176,7 +176,7 @@ TEST_F(AppWiring, GivesThePageAPlayersScreenToLayOutOutOfSightOnceWhileItIsIdle)
   const auto warmUps = [&] {
     std::vector<std::string> markups;
     for (const auto& call : shell.calls)
-      if (call.function == "warm") markups.push_back(call.args.at(0).get<std::string>());
+      if (call.function == "layOutAhead") markups.push_back(call.args.at(0).get<std::string>());
     return markups;
   };
   shell.pageSays(ready());
@@ -199,7 +199,7 @@ TEST_F(AppWiring, GivesNoWarmUpOnceASearchHasBegun) {
   shell.pageSays(submitted("Vorin#KR1"));
   shell.turn();
   shell.time.advance(shell.time.nextDue());
-  for (const auto& call : shell.calls) EXPECT_NE(call.function, "warm");
+  for (const auto& call : shell.calls) EXPECT_NE(call.function, "layOutAhead");
 }
 
 TEST_F(AppWiring, RemembersTheRegionOfASearchInThePageOnceItShowsTheSearch) {
