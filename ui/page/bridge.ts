@@ -24,6 +24,7 @@ import {
 } from 'generated/ui/PageContract';
 
 import { type FocusReturn, watchFocusReturn } from './focusReturn';
+import { IDLE_AFTER_FIRST_DRAWING_MS } from './idle';
 import { layOutOutOfSight } from './layoutWarmup';
 import { type Change, applyChanges } from './patch';
 
@@ -201,8 +202,6 @@ const WARM_UP_CHANGES: Change[] = [
   ['t', [0, 2, 0], 'b'],
   ['c', [0], 'div', 3, [0, 1, '<p class="b"><span class="c"></span>b</p>']],
 ];
-// Past the first drawing's paint, and well before anyone has typed a Riot ID.
-const WARM_UP_DELAY_MS = 250;
 
 function createRenderer(root: HTMLElement, focusReturn: FocusReturn): Renderer {
   // Markup is parsed in a document without a browsing context, so its images do not start
@@ -378,5 +377,5 @@ export function mountBridge(root: HTMLElement, facesLoaded: Promise<void>): void
   window.quillmere = { render, store: storeValue, layOutAhead };
   listen(root);
   ready();
-  setTimeout(renderer.warmUp, WARM_UP_DELAY_MS);
+  setTimeout(renderer.warmUp, IDLE_AFTER_FIRST_DRAWING_MS);
 }

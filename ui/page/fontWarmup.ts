@@ -1,10 +1,8 @@
 // The idle screen uses few of the typefaces' faces, and the others stay off its critical path. Once
 // it is on screen they are fetched and decoded, so the first player view does not pay for them:
 // decoding them then cost that view about a quarter of its first layout.
+import { IDLE_AFTER_FIRST_DRAWING_MS } from './idle';
 
-// How long after the first drawing lands in the page: past its paint, and well before anyone has
-// typed a Riot ID.
-const DELAY_AFTER_FIRST_DRAWING_MS = 250;
 const LETTER_A = 0x41;
 
 // Whether a CSS unicode-range ("U+0-FF, U+131, U+4??") covers the code point.
@@ -37,7 +35,7 @@ function loadLatinFaces(): Promise<void> {
 // Resolves once the Latin faces have loaded (or failed to).
 export function warmFontsAfterFirstDrawing(root: HTMLElement): Promise<void> {
   return new Promise((loaded) => {
-    const loadSoon = () => setTimeout(() => void loadLatinFaces().then(loaded), DELAY_AFTER_FIRST_DRAWING_MS);
+    const loadSoon = () => setTimeout(() => void loadLatinFaces().then(loaded), IDLE_AFTER_FIRST_DRAWING_MS);
     // The shell may have drawn the first screen before this script ran.
     if (root.firstChild) {
       loadSoon();
