@@ -191,8 +191,8 @@ async function processTable() {
   return table;
 }
 
-// The process ids below `root`: the app and the web processes it started.
-async function descendants(root) {
+// The processes below `root`, from one look at /proc: the app and the web processes it started.
+async function descendantProcesses(root) {
   const table = await processTable();
   const found = [];
   const queue = [root];
@@ -200,12 +200,16 @@ async function descendants(root) {
     const parent = queue.shift();
     for (const [pid, entry] of table) {
       if (entry.parent === parent) {
-        found.push(pid);
+        found.push({ pid, ...entry });
         queue.push(pid);
       }
     }
   }
   return found;
+}
+
+async function descendants(root) {
+  return (await descendantProcesses(root)).map(({ pid }) => pid);
 }
 
 async function allEnded(pids) {
@@ -284,16 +288,13 @@ export async function startApp({ home, env = {} } = {}) {
       home,
       // The live web processes (the page's renderers) of the app.
       async webProcesses() {
-        const table = await processTable();
-        return (await descendants(webDriver.pid)).filter((pid) => {
-          const entry = table.get(pid);
-          return entry && entry.state !== 'Z' && entry.command.startsWith('WebKitWebProces');
-        });
+        return (await descendantProcesses(webDriver.pid))
+          .filter(({ state, command }) => state !== 'Z' && command.startsWith('WebKitWebProces'))
+          .map(({ pid }) => pid);
       },
       // The app's own process, as the driver started it.
       async appProcess() {
-        const table = await processTable();
-        return (await descendants(webDriver.pid)).find((pid) => table.get(pid)?.command === 'quillmere');
+        return (await descendantProcesses(webDriver.pid)).find(({ command }) => command === 'quillmere')?.pid;
       },
       // What the driver and the app have written to standard error so far.
       log: () => driverLog,
